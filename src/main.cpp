@@ -1,0 +1,33 @@
+// idbanner: print the identification banner and exit.
+//
+// Standard output keeps its default buffering and text mode, so the lines
+// may sit in the stream's buffer until the end.  A banner that did not reach
+// its destination must not pass for one that did: a failed puts leaves the
+// stream's error flag set, and flushing and closing the stream show what the
+// buffered lines met.  Any of these fails the run with one line on stderr.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+int main(int /*argc*/, char* /*argv*/[])
+{
+    std::puts("-------------------");
+    std::puts("Program BY:Orsulvan");
+    std::puts("Class:1/12 No.12");
+    std::puts("-------------------");
+    std::puts("1.");
+    std::puts("2.");
+    std::puts("3.");
+    std::puts("-------------------");
+
+    const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
+    const int flush_error = errno;
+    const bool closed = std::fclose(stdout) == 0;
+    if (!flushed || !closed) {
+        std::fprintf(stderr, "idbanner: write error: %s\n",
+                     std::strerror(flushed ? errno : flush_error));
+        return 1;
+    }
+    return 0;
+}
