@@ -1,0 +1,27 @@
+# Cross compiling for Windows x86-64 with MinGW-w64, and running the result
+# under Wine.  On Debian and Ubuntu: apt-get install g++-mingw-w64-x86-64-posix wine64
+
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86_64)
+
+set(IDBANNER_MINGW_TRIPLE x86_64-w64-mingw32)
+find_program(IDBANNER_MINGW_CXX NAMES ${IDBANNER_MINGW_TRIPLE}-g++-posix ${IDBANNER_MINGW_TRIPLE}-g++)
+if(NOT IDBANNER_MINGW_CXX)
+  message(FATAL_ERROR "No MinGW-w64 x86-64 C++ compiler found; on Debian or Ubuntu, "
+                      "apt-get install g++-mingw-w64-x86-64-posix")
+endif()
+set(CMAKE_CXX_COMPILER ${IDBANNER_MINGW_CXX})
+
+# Debian's wine64 keeps its 64-bit loader off PATH.
+find_program(IDBANNER_WINE64 NAMES wine64 PATHS /usr/lib/wine)
+if(NOT IDBANNER_WINE64)
+  message(FATAL_ERROR "No 64-bit Wine loader found to run the tests; on Debian or Ubuntu, "
+                      "apt-get install wine64")
+endif()
+set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_WINE64})
+
+set(CMAKE_FIND_ROOT_PATH /usr/${IDBANNER_MINGW_TRIPLE})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
