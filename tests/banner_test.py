@@ -40,6 +40,7 @@ def parse_options():
                         help="the program is a Windows one: CRLF text, no POSIX-only cases")
     parser.add_argument("--valgrind", help="valgrind, for MemoryCheck")
     parser.add_argument("--dynamic", help="a dynamically linked idbanner, for MemoryCheck")
+    parser.add_argument("--objdump", help="the target's objdump, for WindowsImage")
     return parser.parse_known_args()
 
 
@@ -264,6 +265,26 @@ class MemoryCheck(BannerTest):
         self.assertEqual(result.stderr, write_error("No space left on device"))
         self.assertEqual(result.returncode, 1)
         self.assertEqual(log.read_text(), "")
+
+
+class WindowsImage(unittest.TestCase):
+    """The .exe is a 64-bit console program that runs on a bare Windows."""
+
+    # Windows' own DLLs; a MinGW runtime DLL (libstdc++, libgcc_s, libwinpthread,
+    # libssp) would be missing there.
+    SYSTEM_DLLS = {"kernel32.dll", "advapi32.dll", "msvcrt.dll", "ucrtbase.dll"}
+
+    def test_pe32_plus_x86_64_console_importing_only_system_dlls(self):
+        headers = subprocess.run([OPTIONS.objdump, "-p", OPTIONS.program], capture_output=True,
+                                 text=True, check=True).stdout
+        fields = [line.split(maxsplit=1) for line in headers.splitlines() if line.strip()]
+        self.assertIn("file format pei-x86-64", headers)
+        self.assertIn(["Magic", "020b\t(PE32+)"], fields)
+        self.assertIn(["Subsystem", "00000003\t(Windows CUI)"], fields)
+        dlls = {line.split(":", 1)[1].strip().lower()
+                for line in headers.splitlines() if line.strip().startswith("DLL Name:")}
+        self.assertTrue(dlls, "no imports found")
+        self.assertLessEqual(dlls, self.SYSTEM_DLLS)
 
 
 if __name__ == "__main__":
