@@ -21,6 +21,7 @@ int main(int /*argc*/, char* /*argv*/[])
     std::puts("3.");
     std::puts("-------------------");
 
+    // Flush before closing: not every C runtime's fclose reports a failed flush.
     const bool flushed = std::fflush(stdout) == 0 && std::ferror(stdout) == 0;
     const int flush_error = errno;
     const bool closed = std::fclose(stdout) == 0;
