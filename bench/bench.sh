@@ -5,9 +5,10 @@
 #
 #   bench/bench.sh [PROGRAM]     PROGRAM defaults to build/default/idbanner
 #
-# Wall time: hyperfine, in several rounds of many runs each after a warm-up;
-# a round gives each command's median, and the figure is the median of the
-# rounds' ratios, so that a burst of load on a shared machine moves it little.
+# Wall time: hyperfine, in many short rounds that take the three commands in
+# turn, all on one CPU; a round gives each command's median, and the figure is
+# the median of the rounds' ratios, so that a burst of load on a shared
+# machine moves it little.
 # Instructions: valgrind --tool=callgrind, which counts exactly the same for
 # the same binary and environment, whatever the machine's load.
 # Every command runs with the same empty environment: start-up code walks the
@@ -17,10 +18,10 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 program=${1:-$here/../build/default/idbanner}
 golden=$here/../tests/banner.txt
-rounds=${IDBANNER_BENCH_ROUNDS:-5}
-runs=${IDBANNER_BENCH_RUNS:-1000}
+rounds=${IDBANNER_BENCH_ROUNDS:-20}
+runs=${IDBANNER_BENCH_RUNS:-250}
 
-for tool in hyperfine valgrind awk; do
+for tool in hyperfine valgrind taskset awk; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is needed" >&2; exit 2; }
 done
 [ -x "$program" ] || { echo "bench: no program at $program; build it first" >&2; exit 2; }
@@ -28,11 +29,13 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-clean() { env -i "$@"; }
+# The same empty environment and the same CPU for every command.
+cpu=$(($(nproc) - 1))
+clean() { env -i "$(command -v taskset)" --cpu-list "$cpu" "$@"; }
 
 round=1
 while [ "$round" -le "$rounds" ]; do
-    clean "$(command -v hyperfine)" --shell=none --warmup 100 --runs "$runs" --style none \
+    clean "$(command -v hyperfine)" --shell=none --warmup 50 --runs "$runs" --style none \
         --export-csv "$work/round$round.csv" \
         --command-name idbanner "$program" \
         --command-name true /bin/true \

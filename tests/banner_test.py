@@ -24,7 +24,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-GOLDEN = (Path(__file__).resolve().parent / "banner.txt").read_bytes()
+GOLDEN_PATH = Path(__file__).resolve().parent / "banner.txt"
+GOLDEN = GOLDEN_PATH.read_bytes()
 
 # No run should come near this: the program never waits for anything, so a
 # run that reaches it has hung.  It is generous for a slow emulator.
@@ -74,7 +75,7 @@ def loader_environment():
 
 
 def pipe():
-    """A pipe whose two ends are closed when the test ends."""
+    """A pipe's read and write ends, as unbuffered files."""
     read_end, write_end = os.pipe()
     return os.fdopen(read_end, "rb", buffering=0), os.fdopen(write_end, "wb", buffering=0)
 
@@ -196,13 +197,12 @@ class WriteErrors(BannerTest):
         self.assertEqual(result.returncode, 1)
 
     def test_failing_standard_output(self):
-        golden = Path(__file__).resolve().parent / "banner.txt"
         cases = [
             # case, opens standard output, setup in the child, description, POSIX only
             ("closed", lambda: None, lambda: os.close(1), "Bad file descriptor", False),
             ("full device", lambda: open("/dev/full", "wb"), None,
              "No space left on device", False),
-            ("read-only descriptor", lambda: open(golden, "rb"), None,
+            ("read-only descriptor", lambda: open(GOLDEN_PATH, "rb"), None,
              "Bad file descriptor", True),
             ("file-size limit", lambda: open(self.scratch("out"), "wb"), limit_file_size(0),
              "File too large", True),
