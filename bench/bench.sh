@@ -39,7 +39,8 @@ while [ "$round" -le "$rounds" ]; do
         --export-csv "$work/round$round.csv" \
         --command-name idbanner "$program" \
         --command-name true /bin/true \
-        --command-name cat "/bin/cat $golden" >/dev/null 2>&1
+        --command-name cat "/bin/cat '$golden'" >/dev/null 2>"$work/hyperfine.log" ||
+        { cat "$work/hyperfine.log" >&2; exit 1; }
     round=$((round + 1))
 done
 
