@@ -69,9 +69,11 @@ def run(args=(), *, command=None, stdin=subprocess.DEVNULL, stdout=subprocess.PI
 
 
 def loader_environment():
-    """What an emulator needs of the environment, which is not the program's."""
-    names = ("WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES") if OPTIONS.windows else ()
-    return {name: os.environ[name] for name in names if name in os.environ}
+    """What the emulator needs of the environment (the WINE* variables that
+    the test set), which is not the program's."""
+    if not OPTIONS.windows:
+        return {}
+    return {name: value for name, value in os.environ.items() if name.startswith("WINE")}
 
 
 def pipe():
@@ -277,12 +279,13 @@ class WindowsImage(unittest.TestCase):
     def test_pe32_plus_x86_64_console_importing_only_system_dlls(self):
         headers = subprocess.run([OPTIONS.objdump, "-p", OPTIONS.program], capture_output=True,
                                  text=True, check=True).stdout
-        fields = [line.split(maxsplit=1) for line in headers.splitlines() if line.strip()]
+        lines = [line.strip() for line in headers.splitlines() if line.strip()]
+        fields = [line.split(maxsplit=1) for line in lines]
         self.assertIn("file format pei-x86-64", headers)
         self.assertIn(["Magic", "020b\t(PE32+)"], fields)
         self.assertIn(["Subsystem", "00000003\t(Windows CUI)"], fields)
         dlls = {line.split(":", 1)[1].strip().lower()
-                for line in headers.splitlines() if line.strip().startswith("DLL Name:")}
+                for line in lines if line.startswith("DLL Name:")}
         self.assertTrue(dlls, "no imports found")
         self.assertLessEqual(dlls, self.SYSTEM_DLLS)
 
