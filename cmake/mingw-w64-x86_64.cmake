@@ -11,6 +11,7 @@ if(NOT IDBANNER_MINGW_CXX)
                       "apt-get install g++-mingw-w64-x86-64-posix")
 endif()
 set(CMAKE_CXX_COMPILER ${IDBANNER_MINGW_CXX})
+find_program(CMAKE_RC_COMPILER NAMES ${IDBANNER_MINGW_TRIPLE}-windres)
 
 # Debian's wine64 keeps its 64-bit loader off PATH.
 find_program(IDBANNER_WINE64 NAMES wine64 PATHS /usr/lib/wine)

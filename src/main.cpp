@@ -1,10 +1,16 @@
 // idbanner: print the identification banner and exit.
 //
-// Standard output keeps its default buffering and text mode, so the lines
-// may sit in the stream's buffer until the end.  A banner that did not reach
-// its destination must not pass for one that did: a failed puts leaves the
-// stream's error flag set, and flushing and closing the stream show what the
-// buffered lines met.  Any of these fails the run with one line on stderr.
+// The whole banner is buffered and leaves in one write when the stream is
+// flushed, so that runs sharing one file or pipe never split each other's
+// banners.  (Some C libraries line-buffer standard output until their first
+// write has told them it is no terminal, and would send the first line by
+// itself.)  The buffer is the program's own, so that no allocation can fail
+// and quietly leave the stream unbuffered.
+//
+// A banner that did not reach its destination must not pass for one that
+// did: a failed puts leaves the stream's error flag set, and flushing and
+// closing the stream show what the buffered lines met.  Any of these fails
+// the run with one line on stderr.
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +18,10 @@
 
 int main(int /*argc*/, char* /*argv*/[])
 {
+    static char buffer[BUFSIZ];
+    // Should it fail, the stream keeps its own buffering: still correct.
+    static_cast<void>(std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer));
+
     std::puts("-------------------");
     std::puts("Program BY:Orsulvan");
     std::puts("Class:1/12 No.12");

@@ -14,6 +14,16 @@ start)
     # its linger afterwards.  It runs as a daemon, so it must not hold the
     # test's output open; one that is running already will do.
     "$3" -p </dev/null >/dev/null 2>&1 || :
+    # Should the test run end without "stop" (interrupted, or killed by a
+    # time-out), nothing of Wine may outlive it: a watchdog waits for the
+    # test driver that started this script to end, then stops the server,
+    # and Wine's services with it.
+    driver=$PPID
+    (
+        trap '' HUP INT TERM
+        while kill -0 "$driver" 2>/dev/null; do sleep 2; done
+        "$3" -k || :
+    ) </dev/null >/dev/null 2>&1 &
     # Filling a new prefix takes seconds and talks on stderr: done here, it
     # stays out of the tests' timings and their stderr checks.  The services
     # it starts live as long as the server and would hold the test's output
