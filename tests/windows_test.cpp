@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <optional>
 #include <string>
 #include <utility>
@@ -133,7 +134,7 @@ class Handle
     HANDLE handle_ = nullptr;
 };
 
-SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+SECURITY_ATTRIBUTES inheritable{static_cast<DWORD>(sizeof(SECURITY_ATTRIBUTES)), nullptr, TRUE};
 
 struct Pipe {
     Handle read;
@@ -243,7 +244,7 @@ Result run(const Run& how)
     keep(err.read);
 
     STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
+    startup.cb = static_cast<DWORD>(sizeof startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = how.input;
     startup.hStdOutput = how.output ? *how.output : out.write.get();
