@@ -48,8 +48,9 @@ endif()
 set(CMAKE_CXX_FLAGS_INIT
   "-nostdinc -nostdinc++ -isystem ${IDBANNER_LIBCXX_INCLUDE} -isystem ${IDBANNER_CLANG_RESOURCE_DIR}/include -isystem ${IDBANNER_MUSL_INCLUDE} -D_LIBCPP_HAS_MUSL_LIBC")
 # Only these objects: musl's static-pie start-up, its C library, and the
-# compiler's builtins, which libc.a may call.
+# compiler's builtins, which libc.a may call.  (The link gets the compile
+# flags too, whose header options mean nothing to it: -Qunused-arguments.)
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-static-pie -nostdlib ${IDBANNER_MUSL_LIB}/rcrt1.o ${IDBANNER_MUSL_LIB}/crti.o")
+  "-Qunused-arguments -static-pie -nostdlib ${IDBANNER_MUSL_LIB}/rcrt1.o ${IDBANNER_MUSL_LIB}/crti.o")
 set(CMAKE_CXX_STANDARD_LIBRARIES
   "${IDBANNER_MUSL_LIB}/libc.a ${IDBANNER_CLANG_BUILTINS} ${IDBANNER_MUSL_LIB}/crtn.o")

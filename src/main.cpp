@@ -12,15 +12,16 @@
 // closing the stream show what the buffered lines met.  Any of these fails
 // the run with one line on stderr.
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 int main(int /*argc*/, char* /*argv*/[])
 {
-    static char buffer[BUFSIZ];
+    static std::array<char, BUFSIZ> buffer;
     // Should it fail, the stream keeps its own buffering: still correct.
-    static_cast<void>(std::setvbuf(stdout, buffer, _IOFBF, sizeof buffer));
+    static_cast<void>(std::setvbuf(stdout, buffer.data(), _IOFBF, buffer.size()));
 
     std::puts("-------------------");
     std::puts("Program BY:Orsulvan");
