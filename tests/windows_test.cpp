@@ -281,11 +281,24 @@ Result run(const Run& how)
     return result;
 }
 
+// A run whose standard output is the given handle, which the run does not read.
+Result run_into(HANDLE output)
+{
+    Run how;
+    how.output = output;
+    return run(how);
+}
+
+void expect_success(Case& c, const Result& result)
+{
+    c.equal("standard error", result.err, "");
+    c.equal("exit code", result.exit_code, 0);
+}
+
 void expect_banner(Case& c, const Result& result)
 {
     c.equal("standard output", result.out, banner);
-    c.equal("standard error", result.err, "");
-    c.equal("exit code", result.exit_code, 0);
+    expect_success(c, result);
 }
 
 // Status 1 and exactly one CRLF-terminated line on stderr.  Where the error is
@@ -432,36 +445,26 @@ void standard_output()
         Case c("standard output: a file holds exactly the banner on every run");
         const ScratchFile file;
         for (int n = 0; n < 3; ++n) {
-            const Handle output = open_file(file.path(), GENERIC_WRITE, CREATE_ALWAYS);
-            Run how;
-            how.output = output.get();
-            const Result result = run(how);
-            c.equal("standard error", result.err, "");
-            c.equal("exit code", result.exit_code, 0);
+            {
+                const Handle output = open_file(file.path(), GENERIC_WRITE, CREATE_ALWAYS);
+                expect_success(c, run_into(output.get()));
+            }
+            c.equal("the file", file.content(), banner);
         }
-        c.equal("the file", file.content(), banner);
     }
     {
         Case c("standard output: a file opened for appending gets one banner per run");
         const ScratchFile file("earlier\r\n");
         for (int n = 0; n < 2; ++n) {
             const Handle output = open_file(file.path(), FILE_APPEND_DATA, OPEN_EXISTING);
-            Run how;
-            how.output = output.get();
-            const Result result = run(how);
-            c.equal("standard error", result.err, "");
-            c.equal("exit code", result.exit_code, 0);
+            expect_success(c, run_into(output.get()));
         }
         c.equal("the file", file.content(), "earlier\r\n" + banner + banner);
     }
     {
         Case c("standard output: the NUL device");
         const Handle nul = open_file(L"NUL", GENERIC_WRITE, OPEN_EXISTING);
-        Run how;
-        how.output = nul.get();
-        const Result result = run(how);
-        c.equal("standard error", result.err, "");
-        c.equal("exit code", result.exit_code, 0);
+        expect_success(c, run_into(nul.get()));
     }
     {
         // A message-mode pipe keeps each write apart: the banner is one write,
@@ -476,9 +479,7 @@ void standard_output()
             broken("CreateNamedPipeW");
         }
         Handle client = open_file(name, GENERIC_WRITE, OPEN_EXISTING);
-        Run how;
-        how.output = client.get();
-        const Result result = run(how);
+        const Result result = run_into(client.get());
         client.close();
         char message[4096];
         DWORD got = 0;
@@ -486,8 +487,7 @@ void standard_output()
         c.check("the first message was read whole", whole != FALSE);
         c.equal("the first write", std::string(message, got), banner);
         c.equal("the rest", read_all(server.get()), "");
-        c.equal("standard error", result.err, "");
-        c.equal("exit code", result.exit_code, 0);
+        expect_success(c, result);
     }
 }
 
@@ -495,9 +495,7 @@ void write_errors()
 {
     {
         Case c("write error: no standard output");
-        Run how;
-        how.output = nullptr;
-        expect_write_error(c, run(how), EBADF);
+        expect_write_error(c, run_into(nullptr), EBADF);
     }
     {
         // The C runtime reports a write to a handle without write access as a
@@ -505,9 +503,7 @@ void write_errors()
         Case c("write error: standard output open only for reading");
         const ScratchFile file;
         const Handle output = open_file(file.path(), GENERIC_READ, OPEN_EXISTING);
-        Run how;
-        how.output = output.get();
-        expect_write_error(c, run(how), EBADF);
+        expect_write_error(c, run_into(output.get()), EBADF);
         c.equal("the file", file.content(), "");
     }
     {
@@ -516,9 +512,7 @@ void write_errors()
         Case c("write error: a pipe whose reader has gone");
         Pipe out = make_pipe();
         out.read.close();
-        Run how;
-        how.output = out.write.get();
-        expect_write_error(c, run(how), std::nullopt);
+        expect_write_error(c, run_into(out.write.get()), std::nullopt);
     }
 }
 
