@@ -265,9 +265,10 @@ class WriteErrors(BannerTest):
                                 limit_file_size(0, ignore_sigxfsz=False), signal.SIGXFSZ),
         }
         for case, (open_output, setup, sig) in cases.items():
-            with self.subTest(case), open_output() as output:
-                result = run(stdout=output, setup=setup)
-            self.assertEqual((result.returncode, result.stderr), (-sig, b""))
+            with self.subTest(case):
+                with open_output() as output:
+                    result = run(stdout=output, setup=setup)
+                self.assertEqual((result.returncode, result.stderr), (-sig, b""))
 
     def test_reader_gone_with_sigpipe_ignored_is_a_write_error(self):
         with pipe_without_reader() as writer:
