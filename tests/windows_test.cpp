@@ -310,12 +310,12 @@ void expect_write_error(Case& c, const Result& result, std::optional<int> error)
     if (error) {
         c.equal("standard error", result.err, prefix + std::strerror(*error) + "\r\n");
     } else {
-        c.check("standard error is one line",
-                result.err.size() > prefix.size() + 2 && result.err.rfind(prefix, 0) == 0 &&
-                    result.err.find('\n') == result.err.size() - 1 &&
-                    result.err.compare(result.err.size() - 2, 2, "\r\n") == 0);
-        if (result.err.find('\n') != result.err.size() - 1) {
-            c.equal("standard error", result.err, prefix + "...\r\n");
+        const std::string& err = result.err;
+        const bool one_line = err.size() > prefix.size() + 2 && err.rfind(prefix, 0) == 0 &&
+                              err.find('\n') == err.size() - 1 &&
+                              err.compare(err.size() - 2, 2, "\r\n") == 0;
+        if (!one_line) {
+            c.equal("standard error", err, prefix + "(the C runtime's text for it)\r\n");
         }
     }
     c.equal("exit code", result.exit_code, 1);
