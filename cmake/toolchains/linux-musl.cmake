@@ -6,7 +6,11 @@
 # libstdc++'s headers are configured for glibc, so the C++ headers are LLVM's
 # libc++, over musl's C headers.  The program calls only C library functions,
 # so nothing of libc++ or libc++abi is linked.
-# On Debian and Ubuntu: apt-get install clang libc++-dev musl-dev
+# On Debian and Ubuntu: apt-get install clang libc++-dev libclang-rt-dev musl-dev
+#
+# A dynamic program would need musl's loader on every machine it runs on,
+# which is what this build exists to avoid: it links statically only.
+set(IDBANNER_STATIC_ONLY "the linux-musl build links only a static-pie, which needs no musl on the machine it runs on")
 
 # The program runs on the build machine, so this is no cross build: the host's
 # own architecture names musl's directories.
@@ -50,7 +54,8 @@ set(CMAKE_CXX_FLAGS_INIT
 # Only these objects: musl's static-pie start-up, its C library, and the
 # compiler's builtins, which libc.a may call.  (The link gets the compile
 # flags too, whose header options mean nothing to it: -Qunused-arguments.)
+# -static-pie itself is the linkage module's to add.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-Qunused-arguments -static-pie -nostdlib ${IDBANNER_MUSL_LIB}/rcrt1.o ${IDBANNER_MUSL_LIB}/crti.o")
+  "-Qunused-arguments -nostdlib ${IDBANNER_MUSL_LIB}/rcrt1.o ${IDBANNER_MUSL_LIB}/crti.o")
 set(CMAKE_CXX_STANDARD_LIBRARIES
   "${IDBANNER_MUSL_LIB}/libc.a ${IDBANNER_CLANG_BUILTINS} ${IDBANNER_MUSL_LIB}/crtn.o")

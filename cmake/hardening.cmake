@@ -1,0 +1,83 @@
+# Hardening of the program and the test programs, each measure where the
+# toolchain offers it.
+include(CheckCXXCompilerFlag)
+include(CheckCXXSourceCompiles)
+include(CheckLinkerFlag)
+
+if(MSVC)
+  # On by default and kept: /GS (a stack cookie, which the CRT's
+  # __security_init_cookie seeds unless the Windows loader has already set
+  # it), /DYNAMICBASE, /HIGHENTROPYVA, /NXCOMPAT and, for a console program,
+  # /TSAWARE.  Added: control-flow guard.
+  target_compile_options(idbanner_options INTERFACE /guard:cf)
+  target_link_options(idbanner_options INTERFACE /guard:cf)
+  return()
+endif()
+
+# A stack protector with a canary that is random per process.
+check_cxx_compiler_flag(-fstack-protector-strong IDBANNER_HAVE_STACK_PROTECTOR)
+if(IDBANNER_HAVE_STACK_PROTECTOR)
+  target_compile_options(idbanner_options INTERFACE -fstack-protector-strong)
+  if(MINGW)
+    # MinGW's libssp seeds the canary through a cryptographic service
+    # provider (CryptGenRandom), which loads advapi32 and the provider's DLLs
+    # into every run.  A runtime that has a canary of its own (newer
+    # MinGW-w64 seeds it in the CRT) links without libssp, and keeps it;
+    # otherwise the program brings its own, seeded as MSVC's CRT seeds its
+    # cookie (src/stack_guard.cpp).
+    set(CMAKE_REQUIRED_FLAGS -fstack-protector-strong)
+    check_cxx_source_compiles([[
+      #include <cstring>
+      int main(int argc, char** argv) { char b[64]; std::strcpy(b, argv[0]); return b[argc]; }
+      ]] IDBANNER_RUNTIME_HAS_STACK_GUARD)
+    unset(CMAKE_REQUIRED_FLAGS)
+    if(NOT IDBANNER_RUNTIME_HAS_STACK_GUARD)
+      target_sources(idbanner_options INTERFACE ${PROJECT_SOURCE_DIR}/src/stack_guard.cpp)
+    endif()
+  else()
+    target_link_options(idbanner_options INTERFACE -fstack-protector-strong)
+  endif()
+endif()
+
+# Fortification: the highest level that this compiler and C library carry
+# out, which is never below the one a toolchain may set by itself.  It needs
+# the optimiser, so only optimised configurations get it.
+set(IDBANNER_FORTIFY_LEVEL 0)
+foreach(level 3 2)
+  set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level} -DFORTIFY_WANTED=${level}")
+  check_cxx_source_compiles([[
+    #include <cstdio>
+    #if defined(__USE_FORTIFY_LEVEL)
+    static_assert(__USE_FORTIFY_LEVEL >= FORTIFY_WANTED, "");
+    #elif defined(__MINGW_FORTIFY_LEVEL)
+    static_assert(__MINGW_FORTIFY_LEVEL >= FORTIFY_WANTED, "");
+    #else
+    #error the C library does not fortify
+    #endif
+    int main() { return 0; }
+    ]] IDBANNER_FORTIFY_${level})
+  unset(CMAKE_REQUIRED_FLAGS)
+  if(IDBANNER_FORTIFY_${level})
+    set(IDBANNER_FORTIFY_LEVEL ${level})
+    break()
+  endif()
+endforeach()
+if(IDBANNER_FORTIFY_LEVEL)
+  target_compile_options(idbanner_options INTERFACE
+    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${IDBANNER_FORTIFY_LEVEL}>")
+else()
+  message(STATUS "idbanner: this C library has no _FORTIFY_SOURCE; building without it")
+endif()
+
+if(WIN32)
+  # GNU ld sets address randomisation (64-bit), a non-executable stack and
+  # data by default; Terminal Server awareness, which MSVC sets by default
+  # for a console program, it must be asked for.
+  target_link_options(idbanner_options INTERFACE "LINKER:--tsaware")
+else()
+  # Full RELRO: relocations read-only, every symbol bound at start-up.
+  check_linker_flag(CXX "LINKER:-z,relro,-z,now" IDBANNER_HAVE_RELRO)
+  if(IDBANNER_HAVE_RELRO)
+    target_link_options(idbanner_options INTERFACE "LINKER:-z,relro,-z,now")
+  endif()
+endif()

@@ -1,0 +1,47 @@
+# cpack makes the release artifact of this build, in the format that
+# IDBANNER_PACKAGE_FORMAT names: packaging/<format>/package.cmake sets its
+# generator and whatever else it needs, install rules included.  Beside each
+# artifact goes its SHA-256 checksum, and two runs of the same build give the
+# same bytes (packaging/cpack-options.cmake.in).
+if(NOT IDBANNER_PACKAGE_FORMAT)
+  if(WIN32)
+    set(IDBANNER_PACKAGE_FORMAT zip)
+  else()
+    set(IDBANNER_PACKAGE_FORMAT tgz)
+  endif()
+endif()
+set(package_dir ${PROJECT_SOURCE_DIR}/packaging/${IDBANNER_PACKAGE_FORMAT})
+if(NOT EXISTS ${package_dir}/package.cmake)
+  message(FATAL_ERROR "IDBANNER_PACKAGE_FORMAT=${IDBANNER_PACKAGE_FORMAT}: no ${package_dir}/package.cmake")
+endif()
+
+set(CPACK_PACKAGE_VENDOR "the idbanner authors")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
+set(CPACK_PACKAGE_DESCRIPTION "\
+idbanner writes the same eight-line identification banner to standard
+output on every run and exits.  It takes no input: arguments are ignored
+and standard input is never read.  A banner that could not be written in
+full is reported on standard error and by a failing exit status.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_CHECKSUM SHA256)
+set(CPACK_SOURCE_GENERATOR "")
+
+# The platform in the artifact's name: the system, then the architecture as
+# the platform's own users name it.  The host's glibc says so in the name,
+# so that it is never taken for the portable release (linux-musl).
+string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" architecture)
+if(WIN32 AND architecture MATCHES "^(x86_64|amd64)$")
+  set(architecture x64)
+endif()
+set(CPACK_SYSTEM_NAME ${system}-${architecture})
+if(IDBANNER_LIBC STREQUAL "glibc")
+  string(APPEND CPACK_SYSTEM_NAME -glibc)
+endif()
+
+include(${package_dir}/package.cmake)
+
+find_package(Git QUIET)
+configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-options.cmake)
+include(CPack)

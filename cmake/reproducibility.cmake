@@ -1,0 +1,15 @@
+# The same source gives the same bytes, wherever it is built.  (The archives'
+# time stamps are set in packaging/cpack-options.cmake.in.)
+if(NOT MSVC)
+  # Keep the build machine's paths out of the binary, debug information
+  # included: the directories themselves (the compilation directory has no
+  # trailing slash) become ".".  The build tree comes last, so that it wins
+  # where it lies inside the source tree.
+  target_compile_options(idbanner_options INTERFACE
+    "-ffile-prefix-map=${PROJECT_SOURCE_DIR}=."
+    "-ffile-prefix-map=${PROJECT_BINARY_DIR}=.")
+  if(WIN32)
+    # The PE linker stamps the link time into the header unless told not to.
+    target_link_options(idbanner_options INTERFACE "LINKER:--no-insert-timestamp")
+  endif()
+endif()

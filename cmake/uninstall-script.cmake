@@ -1,0 +1,28 @@
+# Run by the uninstall target (uninstall.cmake): cmake -DRECORD=FILE -P uninstall-script.cmake
+# removes the files and then the empty directories that the install record
+# lists, and the record itself, saying what it removed.
+if(NOT EXISTS "${RECORD}")
+  message(STATUS "Nothing to uninstall: no install recorded in ${RECORD}")
+  return()
+endif()
+
+file(STRINGS "${RECORD}" lines)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^file (.*)")
+    set(file "${CMAKE_MATCH_1}")
+    if(EXISTS "${file}" OR IS_SYMLINK "${file}")
+      file(REMOVE "${file}")
+      message(STATUS "Removed: ${file}")
+    else()
+      message(STATUS "Already gone: ${file}")
+    endif()
+  elseif(line MATCHES "^dir (.*)")
+    set(dir "${CMAKE_MATCH_1}")
+    file(GLOB left LIST_DIRECTORIES true "${dir}/*" "${dir}/.*")
+    if(IS_DIRECTORY "${dir}" AND NOT left)
+      file(REMOVE_RECURSE "${dir}")
+      message(STATUS "Removed: ${dir}/")
+    endif()
+  endif()
+endforeach()
+file(REMOVE "${RECORD}")

@@ -1,0 +1,17 @@
+# idbanner_options: what the program and the test programs are all built
+# with.  This module starts it with the language level and the warnings;
+# hardening.cmake and reproducibility.cmake add to it.  Whether warnings are
+# errors is the preset's choice (CMAKE_COMPILE_WARNING_AS_ERROR).
+add_library(idbanner_options INTERFACE)
+target_compile_features(idbanner_options INTERFACE cxx_std_17)
+
+if(MSVC)
+  target_compile_options(idbanner_options INTERFACE /W4 /permissive-)
+  # strerror is standard C; MSVC would steer it to its own strerror_s.
+  target_compile_definitions(idbanner_options INTERFACE _CRT_SECURE_NO_WARNINGS)
+else()
+  target_compile_options(idbanner_options INTERFACE
+    -Wall -Wextra -Wpedantic -Wconversion -Wsign-conversion -Wshadow
+    -Wcast-qual -Wformat=2 -Wundef -Wold-style-cast
+    $<$<CXX_COMPILER_ID:GNU>:-Wuseless-cast>)
+endif()

@@ -1,0 +1,22 @@
+# A Debian package: installed under /usr (the preset's CMAKE_INSTALL_PREFIX),
+# with Debian's own files beside the README, and Depends computed from the
+# binary by dpkg-shlibdeps.
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "idbanner authors <authors@idbanner.example.org>")
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+
+# The package's version is the changelog's newest entry, which must be this one.
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog newest LIMIT_COUNT 1)
+if(NOT newest MATCHES "^idbanner \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/deb/changelog has no entry for ${PROJECT_VERSION} at its top")
+endif()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog changelog COPYONLY)
+idbanner_gzip(changelog)
+
+idbanner_install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${PROJECT_BINARY_DIR}/changelog.gz
+  DESTINATION ${CMAKE_INSTALL_DOCDIR})
+idbanner_install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME idbanner)

@@ -1,0 +1,2 @@
+# A .tar.gz of the install tree, below a top directory named as the archive.
+set(CPACK_GENERATOR TGZ)

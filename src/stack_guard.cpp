@@ -1,0 +1,48 @@
+// The stack protector's canary for a MinGW-w64 runtime that has none of its
+// own, in place of libssp's, which seeds it through a cryptographic service
+// provider and so loads advapi32 and the provider's DLLs into every run.
+//
+// The seed mixes what MSVC's CRT mixes for its /GS cookie: the time, the
+// process and thread ids, the performance counter, and an address on the
+// randomised stack.  It is no secret key, only a value that an overflow
+// cannot know from outside the process, and it differs in every process.
+
+#include <windows.h>
+
+#include <cstdint>
+
+extern "C" {
+
+// The value before seeding is the fallback of a seeding that never ran.
+std::uintptr_t __stack_chk_guard = 0x2b992ddfa232U; // NOLINT: the compiler's name
+
+// A smashed stack ends the process at once, as MSVC's /GS does: the fail-fast
+// interrupt, with the stack-cookie code, and nothing that runs on that stack.
+[[noreturn]] void __stack_chk_fail() // NOLINT: the compiler's name
+{
+    __asm__ volatile("int $0x29" : : "c"(2)); // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE
+    __builtin_unreachable();
+}
+}
+
+namespace
+{
+
+// Runs before main, from the C runtime's start-up, whose frames carry no
+// canary; it must carry none either, since it changes the canary it would check.
+[[gnu::constructor, gnu::no_stack_protector]] void seed_stack_guard()
+{
+    FILETIME now{};
+    GetSystemTimeAsFileTime(&now);
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+
+    auto seed = static_cast<std::uintptr_t>(now.dwHighDateTime) << 32U | now.dwLowDateTime;
+    const auto ticks = static_cast<std::uintptr_t>(counter.QuadPart);
+    seed ^= ticks << 32U ^ ticks;
+    seed ^= static_cast<std::uintptr_t>(GetCurrentThreadId()) << 32U ^ GetCurrentProcessId();
+    seed ^= reinterpret_cast<std::uintptr_t>(&now); // NOLINT: the stack's address is the point
+    __stack_chk_guard = seed;
+}
+
+} // namespace

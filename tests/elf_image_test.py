@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""Checks of the ELF program that ships: the hardening, linkage and C
+library that the documentation claims, read from the file.
+
+    python3 tests/elf_image_test.py --program build/default/idbanner --readelf readelf \\
+        --linkage static --libc glibc [--build-path DIR...] -v
+"""
+
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+import harness
+from harness import Group, excerpt, options
+
+
+def add_options(parser):
+    parser.add_argument("--program", help="the built idbanner")
+    parser.add_argument("--readelf", help="readelf, GNU's or LLVM's")
+    parser.add_argument("--linkage", choices=["static", "dynamic"], help="how it was linked")
+    parser.add_argument("--libc", choices=["glibc", "other"], help="the C library it was built on")
+    parser.add_argument("--build-path", action="append", default=[],
+                        help="a path of the build machine that no binary may hold (repeatable)")
+
+
+def assert_no_build_path(test, image):
+    for path in options.build_path:
+        at = image.find(path.encode())
+        test.assertEqual(at, -1, f"{path} is in the program, {excerpt(image, at)}")
+
+
+class ElfImage(Group):
+    needs = ("program", "readelf", "linkage", "libc")
+
+    # The dynamic loader that a dynamic program names, by machine.
+    INTERPRETERS = {"Advanced Micro Devices X86-64": "/lib64/ld-linux-x86-64.so.2",
+                    "AArch64": "/lib/ld-linux-aarch64.so.1"}
+
+    def readelf(self, *args):
+        return subprocess.run([options.readelf, "--wide", *args, options.program],
+                              capture_output=True, text=True, check=True).stdout
+
+    def test_hardened_and_linked_as_built(self):
+        header = self.readelf("--file-header")
+        segments = self.readelf("--program-headers")
+        dynamic = self.readelf("--dynamic")
+        machine = re.search(r"Machine:\s+(.*)", header).group(1).strip()
+        stack = re.search(r"^\s*GNU_STACK\s.*?\s([RWE ]{3})\s+0x", segments, re.MULTILINE)
+        interpreter = re.search(r"\[Requesting program interpreter: (.*)\]", segments)
+        facts = {
+            # GNU readelf and llvm-readelf name the type differently.
+            "position independent": re.search(r"Type:\s+DYN\b", header) is not None
+                                    and re.search(r"FLAGS_1.*\bPIE\b", dynamic) is not None,
+            "relocations read-only after start-up": re.search(r"^\s*GNU_RELRO\s", segments,
+                                                              re.MULTILINE) is not None,
+            "bound at start-up": re.search(r"\(FLAGS\).*\bBIND_NOW\b", dynamic) is not None,
+            "non-executable stack": stack is not None and "E" not in stack.group(1),
+            "interpreter": interpreter.group(1) if interpreter else None,
+            "libraries needed": re.findall(r"\(NEEDED\).*\[(.*)\]", dynamic),
+        }
+        static = options.linkage == "static"
+        expected = {
+            "position independent": True,
+            "relocations read-only after start-up": True,
+            "bound at start-up": True,
+            "non-executable stack": True,
+            "interpreter": None if static else self.INTERPRETERS.get(machine),
+            "libraries needed": [] if static else facts["libraries needed"],
+        }
+        self.assertEqual(facts, expected)
+        if not static:
+            self.assertIn("libc.so.6", facts["libraries needed"])
+
+    def test_holds_no_build_machine_path_nor_foreign_c_library(self):
+        image = Path(options.program).read_bytes()
+        assert_no_build_path(self, image)
+        if options.libc != "glibc":
+            at = image.find(b"GLIBC")
+            self.assertEqual(at, -1, f"glibc code in the program, {excerpt(image, at)}")
+
+
+if __name__ == "__main__":
+    sys.exit(harness.main(add_options))

@@ -1,0 +1,88 @@
+"""What the test files share: the golden banner, a bounded run of a
+command, and main(), which gives every test file the same command line:
+
+    python3 tests/FILE.py [--list-groups] [OPTIONS] [-v] [GROUP...]
+
+A group is a test class.  --list-groups prints the file's groups, one a line,
+which is how CTest learns them.  With no GROUP, every group runs whose
+options were given, and the rest are skipped with the reason; a run that
+names its groups and skips all of them exits with SKIPPED, which CTest shows
+as a skipped test.  Imports nothing that only POSIX has.
+"""
+
+import argparse
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+SOURCE_DIR = Path(__file__).resolve().parent.parent
+GOLDEN_PATH = SOURCE_DIR / "tests" / "banner.txt"
+GOLDEN = GOLDEN_PATH.read_bytes()
+# The banner as a Windows program writes it in text mode: CR LF newlines.
+GOLDEN_CRLF = GOLDEN.replace(b"\n", b"\r\n")
+
+# No run should come near this: the program never waits for anything, so a
+# run that reaches it has hung.  It is generous for a slow emulator.
+TIMEOUT = 30
+
+# The exit status of a run whose every group was skipped (Automake's).
+SKIPPED = 77
+
+# The parsed command line, filled in by main().
+options = argparse.Namespace()
+
+
+def write_error(description):
+    return b"idbanner: write error: " + description.encode() + b"\n"
+
+
+def run(command, *, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, **kwargs):
+    """Run a command to completion, standard error captured."""
+    return subprocess.run(command, stdin=stdin, stdout=stdout, stderr=subprocess.PIPE,
+                          timeout=TIMEOUT, check=False, **kwargs)
+
+
+def excerpt(data, at, width=40):
+    """A short piece of a binary around offset at, for a failure message."""
+    return f"at offset {at}: {data[max(at - width, 0):at + width]!r}"
+
+
+class Group(unittest.TestCase):
+    """A group of cases; it runs only where the options it needs were given."""
+
+    needs = ()  # the options (their attribute names) without which it cannot run
+
+    @classmethod
+    def setUpClass(cls):
+        missing = [name for name in cls.needs if getattr(options, name, None) in (None, [])]
+        if missing:
+            raise unittest.SkipTest("needs " + ", ".join(
+                "--" + name.replace("_", "-") for name in missing))
+
+
+def main(add_options=None):
+    """Parse the file's options, then list or run its groups."""
+    module = sys.modules["__main__"]
+    parser = argparse.ArgumentParser(description=(module.__doc__ or "").split("\n\n")[0])
+    parser.add_argument("--list-groups", action="store_true", help="print the groups and exit")
+    if add_options:
+        add_options(parser)
+    known, rest = parser.parse_known_args()
+    vars(options).update(vars(known))
+
+    if known.list_groups:
+        for name, value in vars(module).items():
+            # A group has cases of its own; a class that only serves groups has none.
+            if isinstance(value, type) and issubclass(value, Group) and \
+                    any(attribute.startswith("test") for attribute in vars(value)):
+                print(name)
+        return 0
+    program = unittest.main(module=module, argv=[sys.argv[0], *rest], exit=False)
+    result = program.result
+    if not result.wasSuccessful():
+        return 1
+    named_groups = any(not arg.startswith("-") for arg in rest)
+    if named_groups and result.testsRun <= len(result.skipped):
+        return SKIPPED
+    return 0
