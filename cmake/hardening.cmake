@@ -25,14 +25,19 @@ if(IDBANNER_HAVE_STACK_PROTECTOR)
     # MinGW-w64 seeds it in the CRT) links without libssp, and keeps it;
     # otherwise the program brings its own, seeded as MSVC's CRT seeds its
     # cookie (src/stack_guard.cpp).
-    set(CMAKE_REQUIRED_FLAGS -fstack-protector-strong)
+    # (Given as a definition, the flag reaches the compile alone: on the
+    # link line it would bring libssp.)
+    set(CMAKE_REQUIRED_DEFINITIONS -fstack-protector-strong)
     check_cxx_source_compiles([[
       #include <cstring>
       int main(int argc, char** argv) { char b[64]; std::strcpy(b, argv[0]); return b[argc]; }
       ]] IDBANNER_RUNTIME_HAS_STACK_GUARD)
-    unset(CMAKE_REQUIRED_FLAGS)
+    unset(CMAKE_REQUIRED_DEFINITIONS)
     if(NOT IDBANNER_RUNTIME_HAS_STACK_GUARD)
       target_sources(idbanner_options INTERFACE ${PROJECT_SOURCE_DIR}/src/stack_guard.cpp)
+      # libssp for the fortified functions alone (their failure handler is
+      # ours too, so libssp's canary is never pulled in).
+      target_link_libraries(idbanner_options INTERFACE ssp)
     endif()
   else()
     target_link_options(idbanner_options INTERFACE -fstack-protector-strong)

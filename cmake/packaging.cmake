@@ -45,3 +45,12 @@ find_package(Git QUIET)
 configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-options.cmake)
 include(CPack)
+
+# The source archive (packaging/source/archive.cmake), made by the dist target.
+if(GIT_EXECUTABLE AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
+  add_custom_target(dist
+    COMMAND ${CMAKE_COMMAND} -DGIT=${GIT_EXECUTABLE} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
+      -DNAME=${PROJECT_NAME}-${PROJECT_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
+      -P ${PROJECT_SOURCE_DIR}/packaging/source/archive.cmake
+    VERBATIM)
+endif()

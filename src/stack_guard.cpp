@@ -1,6 +1,8 @@
 // The stack protector's canary for a MinGW-w64 runtime that has none of its
 // own, in place of libssp's, which seeds it through a cryptographic service
 // provider and so loads advapi32 and the provider's DLLs into every run.
+// libssp still brings the fortified functions (__memcpy_chk and the like),
+// whose failure handler is here too, so that its canary is never linked.
 //
 // The seed mixes what MSVC's CRT mixes for its /GS cookie: the time, the
 // process and thread ids, the performance counter, and an address on the
@@ -22,6 +24,12 @@ std::uintptr_t __stack_chk_guard = 0x2b992ddfa232U; // NOLINT: the compiler's na
 {
     __asm__ volatile("int $0x29" : : "c"(2)); // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE
     __builtin_unreachable();
+}
+
+// A fortified call that would overflow its buffer ends the process the same way.
+[[noreturn]] void __chk_fail() // NOLINT: the compiler's name
+{
+    __stack_chk_fail();
 }
 }
 
