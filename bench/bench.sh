@@ -1,23 +1,31 @@
 #!/bin/sh
-# Time the built idbanner programs side by side in one run, against the
-# floor for this job (floor.S: one write and one exit system call, no C
-# runtime), the cheapest standard process (/bin/true) and what a user would
-# run instead (cat of the banner file), and print the ratios.
+# Time the built idbanner programs side by side in one run, each against
+# the floor for its job, and say for each goal whether this run met it (it
+# gates nothing).
 #
 #   bench/bench.sh [BUILD_DIR...]
 #
-# BUILD_DIR defaults to build/default, and build/linux-musl when it is built;
-# each holds an idbanner to measure.  It builds only the floor, in a scratch
-# directory.
+# BUILD_DIR defaults to every one of build/default, build/linux-musl and
+# build/windows-x64 that holds a program.  It builds only the floors, in a
+# scratch directory.
+#
+# A Linux program is measured against floor.S (one write and one exit
+# system call, no C runtime), the cheapest standard process (/bin/true) and
+# what a user would run instead (cat of the banner file).  A Windows
+# program (idbanner.exe) is measured under Wine against floor-windows.S
+# (WriteFile and ExitProcess, no C runtime), with the modules each loads;
+# Wine's own start-up is most of each run, so that ratio understates the
+# difference on Windows itself.
 #
 # Wall time: hyperfine, in many short rounds that take all the commands in
-# turn, on one CPU; a round gives each command's median, and each figure is
-# the median over the rounds of its ratio within a round, so that a burst of
-# load on a shared machine moves it little.
-# Instructions: valgrind --tool=callgrind, which counts exactly the same for
-# the same binary and environment, whatever the machine's load.
-# Every command runs with the same empty environment: start-up code walks the
-# environment, so an inherited one would move the counts with its size.
+# turn; a round gives each command's median, and each figure is the median
+# over the rounds of its ratio within a round, so that a burst of load on a
+# shared machine moves it little.  Instructions (Linux): valgrind
+# --tool=callgrind, which counts exactly the same for the same binary and
+# environment, whatever the machine's load.  Every command runs on the same
+# CPU, the last (the one the system's own work uses least), with the same
+# empty environment: start-up code walks the environment, so an inherited
+# one would move the counts with its size.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -25,10 +33,15 @@ top=$(dirname "$here")
 golden=$top/tests/banner.txt
 rounds=${IDBANNER_BENCH_ROUNDS:-20}
 runs=${IDBANNER_BENCH_RUNS:-250}
+# A run under Wine takes some 60 ms, a hundred times a native one: fewer.
+windows_runs=${IDBANNER_BENCH_WINDOWS_RUNS:-25}
 
 if [ "$#" -eq 0 ]; then
-    set -- "$top/build/default"
-    [ -x "$top/build/linux-musl/idbanner" ] && set -- "$@" "$top/build/linux-musl"
+    for build in default linux-musl windows-x64; do
+        if [ -x "$top/build/$build/idbanner" ] || [ -f "$top/build/$build/idbanner.exe" ]; then
+            set -- "$@" "$top/build/$build"
+        fi
+    done
 fi
 
 for tool in hyperfine valgrind taskset awk cc; do
@@ -36,88 +49,176 @@ for tool in hyperfine valgrind taskset awk cc; do
 done
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+wineserver=
+cleanup() {
+    [ -z "$wineserver" ] || WINEPREFIX=$work/wine-prefix "$wineserver" -k 2>/dev/null || :
+    rm -rf "$work"
+}
+trap cleanup EXIT
 
 # hyperfine splits each command as a shell would, so every path in one is
 # quoted: a checkout's path may hold spaces or quotes.
 quote() { printf "'%s'" "$(printf '%s' "$1" | sed "s/'/'\\\\''/g")"; }
 
-# The commands: a name and a command line each, floor first.
-cc -nostdlib -static -Xassembler -I -Xassembler "$top/tests" -o "$work/floor" "$here/floor.S"
-printf '%s\n' floor "$(quote "$work/floor")" >"$work/commands"
-for build in "$@"; do
-    program=$build/idbanner
-    [ -x "$program" ] || { echo "bench: no program at $program; build it first" >&2; exit 2; }
-    printf '%s\n' "$(basename "$build")" "$(quote "$program")" >>"$work/commands"
-done
-printf '%s\n' /bin/true /bin/true "cat banner" "/bin/cat $(quote "$golden")" >>"$work/commands"
-
-# Each command that stands for the banner must print it.
-while read -r name && read -r command; do
-    case $name in /bin/true) continue ;; esac
-    eval "$command" </dev/null | cmp -s - "$golden" ||
-        { echo "bench: $name does not print the banner" >&2; exit 1; }
-done <"$work/commands"
-
-# The same empty environment and the same CPU for every command.
 cpu=$(($(nproc) - 1))
-clean() { env -i "$(command -v taskset)" --cpu-list "$cpu" "$@"; }
+taskset=$(command -v taskset)
+hyperfine=$(command -v hyperfine)
 
-set --
-while read -r name && read -r command; do
-    set -- "$@" --command-name "$name" "$command"
-done <"$work/commands"
+# measure SET RUNS VARIABLE=VALUE...: time the commands of $work/SET.commands
+# (name and command line, a line each, the floor first) in rounds of RUNS
+# runs, with those variables alone in the environment; each round's CSV
+# goes to $work/SET.roundN.csv.
+measure() {
+    set_name=$1
+    set_runs=$2
+    shift 2
+    # Each command that stands for the banner must print it.
+    while read -r name && read -r command; do
+        case $name in /bin/true) continue ;; esac
+        expected=$golden
+        [ "$set_name" = windows ] && expected=$work/windows/banner.txt
+        eval "env -i $* $command" </dev/null | cmp -s - "$expected" ||
+            { echo "bench: $name does not print the banner" >&2; exit 1; }
+    done <"$work/$set_name.commands"
 
-round=1
-while [ "$round" -le "$rounds" ]; do
-    printf 'bench: round %d of %d\n' "$round" "$rounds" >&2
-    clean "$(command -v hyperfine)" --shell=none --warmup 50 --runs "$runs" --style none \
-        --export-csv "$work/round$round.csv" "$@" >/dev/null 2>"$work/hyperfine.log" ||
-        { cat "$work/hyperfine.log" >&2; exit 1; }
-    round=$((round + 1))
+    set -- "$@" "$taskset" --cpu-list "$cpu" "$hyperfine" --shell=none \
+        --warmup $((set_runs / 5)) --runs "$set_runs" --style none
+    while read -r name && read -r command; do
+        set -- "$@" --command-name "$name" "$command"
+    done <"$work/$set_name.commands"
+    round=1
+    while [ "$round" -le "$rounds" ]; do
+        printf 'bench: %s, round %d of %d\n' "$set_name" "$round" "$rounds" >&2
+        env -i "$@" --export-csv "$work/$set_name.round$round.csv" >/dev/null \
+            2>"$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; exit 1; }
+        round=$((round + 1))
+    done
+}
+
+# summarise SET FLOOR RUNS: each command's median wall time and ratios over the
+# rounds, and the extra column of $work/SET.extra ("name value" lines).
+summarise() {
+    for file in "$work/$1".round*.csv; do
+        sed 1d "$file"
+        echo "end of round"
+    done | awk -F'[,\t]' -v runs="$3" -v extra="$work/$1.extra" -v floor="$2" \
+        -v goals="$work/$1.goals" '
+        function median(a, k, n,    i, j, t, v) {
+            for (i = 1; i <= n; i++) v[i] = a[k, i]
+            for (i = 2; i <= n; i++)
+                for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        }
+        BEGIN {
+            while ((getline line < extra) > 0) { split(line, f, "\t"); more[f[1]] = f[2] }
+            while ((getline line < goals) > 0) { split(line, f, "\t"); goal[f[1]] = f[2] }
+        }
+        $0 == "end of round" {
+            n++
+            for (c = 1; c <= m; c++) {
+                wall[name[c], n] = t[name[c]] * 1e6
+                vs_floor[name[c], n] = t[name[c]] / t[floor]
+                if ("/bin/true" in t) vs_true[name[c], n] = t[name[c]] / t["/bin/true"]
+            }
+            next
+        }
+        n == 0 { name[++m] = $1 }
+        { t[$1] = $4 }
+        END {
+            for (c = 1; c <= m; c++) {
+                k = name[c]
+                line = sprintf("%-12s %10.1f us %8.2fx the floor", k, median(wall, k, n),
+                               median(vs_floor, k, n))
+                if ((k, 1) in vs_true) line = line sprintf(" %8.2fx /bin/true", median(vs_true, k, n))
+                if (k in more) line = line "   " more[k]
+                print line
+            }
+            for (k in goal) {
+                split(goal[k], g, " ")
+                ratio = median(vs_floor, k, n)
+                printf "goal for %s: at most %sx the floor: %.2fx, %s\n", k, g[1], ratio,
+                    ratio <= g[1] ? "met" : "NOT met"
+            }
+            printf "(wall: medians of %d rounds of %d runs each)\n", n, runs
+        }'
+}
+
+linux_builds=
+windows_build=
+for build in "$@"; do
+    if [ -f "$build/idbanner.exe" ]; then
+        windows_build=$build
+    elif [ -x "$build/idbanner" ]; then
+        linux_builds="$linux_builds $build"
+    else
+        echo "bench: no program in $build; build it first" >&2
+        exit 2
+    fi
 done
 
-# One callgrind run of each command: "name count" lines.
-while read -r name && read -r command; do
-    count=$(eval "clean $(command -v valgrind) --tool=callgrind --callgrind-out-file=/dev/null $command" \
-        </dev/null 2>&1 >/dev/null | awk '/Collected :/ { print $NF }')
-    printf '%s\t%s\n' "$name" "$count"
-done <"$work/commands" >"$work/instructions"
+if [ -n "$linux_builds" ]; then
+    cc -nostdlib -static -Xassembler -I -Xassembler "$top/tests" -o "$work/floor" "$here/floor.S"
+    printf '%s\n' floor "$(quote "$work/floor")" >"$work/linux.commands"
+    for build in $linux_builds; do
+        printf '%s\n' "$(basename "$build")" "$(quote "$build/idbanner")" >>"$work/linux.commands"
+    done
+    printf '%s\n' /bin/true /bin/true "cat banner" "/bin/cat $(quote "$golden")" \
+        >>"$work/linux.commands"
+    measure linux "$runs"
 
-# Each round's CSV: command,mean,stddev,median,user,system,min,max (seconds).
-for file in "$work"/round*.csv; do
-    sed 1d "$file"
-    echo "end of round"
-done | awk -F'[,\t]' -v runs="$runs" -v counts="$work/instructions" '
-    function median(a, k, n,    i, j, t, v) {
-        for (i = 1; i <= n; i++) v[i] = a[k, i]
-        for (i = 2; i <= n; i++)
-            for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
-        return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
-    }
-    BEGIN { while ((getline line < counts) > 0) { split(line, f, "\t"); count[f[1]] = f[2] } }
-    $0 == "end of round" {
-        n++
-        for (c = 1; c <= m; c++) {
-            wall[name[c], n] = t[name[c]] * 1e6
-            vs_floor[name[c], n] = t[name[c]] / t["floor"]
-            vs_true[name[c], n] = t[name[c]] / t["/bin/true"]
-        }
-        next
-    }
-    n == 0 { name[++m] = $1 }
-    { t[$1] = $4 }
-    END {
-        printf "%-12s %14s %10s %10s %14s\n", "", "wall time (us)", "vs floor", "vs true",
-            "instructions"
-        for (c = 1; c <= m; c++) {
-            k = name[c]
-            printf "%-12s %14.1f %9.2fx %9.2fx %14d\n", k, median(wall, k, n),
-                median(vs_floor, k, n), median(vs_true, k, n), count[k]
-        }
-        if ("linux-musl" in count)
-            printf "\nlinux-musl goals: wall %.2fx the floor (at most 1.2x), %d instructions (at most 5000)\n",
-                median(vs_floor, "linux-musl", n), count["linux-musl"]
-        printf "(wall: medians of %d rounds of %d runs each; instructions: one callgrind run each)\n",
-            n, runs
-    }'
+    # One callgrind run of each command.
+    valgrind=$(command -v valgrind)
+    while read -r name && read -r command; do
+        count=$(eval "env -i $taskset --cpu-list $cpu $valgrind --tool=callgrind \
+            --callgrind-out-file=/dev/null $command" </dev/null 2>&1 >/dev/null |
+            awk '/Collected :/ { print $NF }')
+        printf '%s\t%s instructions\n' "$name" "$count"
+        if [ "$name" = linux-musl ]; then
+            printf '%s\t%s\n' "$name" "$count" >"$work/musl.count"
+        fi
+    done <"$work/linux.commands" >"$work/linux.extra"
+    printf 'linux-musl\t1.2\n' >"$work/linux.goals"
+    summarise linux floor "$runs"
+    if [ -f "$work/musl.count" ]; then
+        count=$(cut -f2 "$work/musl.count")
+        if [ "$count" -le 5000 ]; then met=met; else met="NOT met"; fi
+        printf 'goal for linux-musl: at most 5000 instructions: %s, %s\n' "$count" "$met"
+    fi
+fi
+
+if [ -n "$windows_build" ]; then
+    mingw=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || :)
+    # Debian keeps the 64-bit loader and server off PATH.
+    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
+    wineserver=$(command -v wineserver64 || echo /usr/lib/wine/wineserver64)
+    if [ -z "$mingw" ] || [ ! -x "$wine" ] || [ ! -x "$wineserver" ]; then
+        echo "bench: the Windows build needs MinGW-w64's gcc and Wine" >&2
+        exit 2
+    fi
+    mkdir "$work/windows"
+    sed 's/$/\r/' "$golden" >"$work/windows/banner.txt"
+    "$mingw" -nostdlib -e start -Xassembler -I -Xassembler "$work/windows" \
+        -o "$work/windows/floor.exe" "$here/floor-windows.S" -lkernel32
+    # A prefix of the benchmark's own, and a server kept for it, so that no
+    # run pays for a server start.
+    wine_env="WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml="
+    printf 'bench: making a Wine prefix\n' >&2
+    # shellcheck disable=SC2086 # the variables are split on purpose
+    env $wine_env "$wine" wineboot --init </dev/null >/dev/null 2>&1
+    # The server that wineboot started may still run: then it serves.
+    # shellcheck disable=SC2086
+    env $wine_env "$wineserver" -p </dev/null >/dev/null 2>&1 || :
+    printf '%s\n' "windows floor" "$wine $(quote "$work/windows/floor.exe")" \
+        "$(basename "$windows_build")" "$wine $(quote "$windows_build/idbanner.exe")" \
+        >"$work/windows.commands"
+    # shellcheck disable=SC2086 # the variables are split on purpose
+    measure windows "$windows_runs" $wine_env
+    while read -r name && read -r command; do
+        modules=$(eval "env $wine_env WINEDEBUG=+loaddll $command" 2>&1 >/dev/null </dev/null |
+            grep -c 'Loaded L')
+        printf '%s\t%s modules loaded\n' "$name" "$modules"
+    done <"$work/windows.commands" >"$work/windows.extra"
+    printf '%s\t1.25\n' "$(basename "$windows_build")" >"$work/windows.goals"
+    echo "(under Wine, whose own start-up is most of each run: the ratio understates Windows')"
+    summarise windows "windows floor" "$windows_runs"
+fi
