@@ -205,9 +205,13 @@ if [ -n "$windows_build" ]; then
     printf 'bench: making a Wine prefix\n' >&2
     # shellcheck disable=SC2086 # the variables are split on purpose
     env $wine_env "$wine" wineboot --init </dev/null >/dev/null 2>&1
-    # The server that wineboot started may still run: then it serves.
+    # The server that wineboot started lingers, then exits, which a run
+    # starting at that moment may not survive: wait for it to end, then
+    # start the one that stays.
     # shellcheck disable=SC2086
-    env $wine_env "$wineserver" -p </dev/null >/dev/null 2>&1 || :
+    env $wine_env "$wineserver" -w </dev/null >/dev/null 2>&1 || :
+    # shellcheck disable=SC2086
+    env $wine_env "$wineserver" -p </dev/null >/dev/null 2>&1
     printf '%s\n' "windows floor" "$wine $(quote "$work/windows/floor.exe")" \
         "$(basename "$windows_build")" "$wine $(quote "$windows_build/idbanner.exe")" \
         >"$work/windows.commands"
