@@ -12,6 +12,7 @@ A Windows build is tested by windows_test.cpp instead, as a Windows parent.
 
 import os
 import pty
+import shutil
 import resource
 import signal
 import socket
@@ -28,6 +29,8 @@ def add_options(parser):
     parser.add_argument("--program", help="the built idbanner")
     parser.add_argument("--linkage", choices=["static", "dynamic"],
                         help="how the program was linked, for Loader")
+    parser.add_argument("--libc", choices=["glibc", "other"],
+                        help="the C library it was built on, for PrivilegedRun")
     parser.add_argument("--valgrind", help="valgrind, for MemoryCheck")
     parser.add_argument("--memcheck-program",
                         help="what MemoryCheck runs, where valgrind cannot follow the program "
@@ -183,6 +186,37 @@ class Loader(ProgramGroup):
             self.assertIn(b"libc.so.6", result.stdout)
             self.assertNotIn(GOLDEN, result.stdout)
             self.assertEqual(result.returncode, 0)
+
+
+class PrivilegedRun(ProgramGroup):
+    """What the documentation says of a privileged run (setuid here) with
+    standard output closed: the C library reopens the descriptor before the
+    program starts; glibc so that writes fail, musl on /dev/null, so that the
+    banner is lost and the run succeeds."""
+
+    needs = ("program", "libc")
+
+    def test_closed_standard_output(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root, to make a setuid copy run by another user")
+        directory = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, directory)
+        if os.statvfs(directory).f_flag & os.ST_NOSUID:
+            self.skipTest(f"{directory} is on a file system mounted nosuid")
+        os.chmod(directory, 0o755)
+        program = Path(directory) / "idbanner"
+        shutil.copy(options.program, program)
+        os.chmod(program, 0o4755)
+
+        def as_nobody_without_stdout():
+            os.setgid(65534)
+            os.setuid(65534)
+            os.close(1)
+        result = run(command=[str(program)], stdout=None, setup=as_nobody_without_stdout)
+        if options.libc == "glibc":
+            self.assertWriteError(result, "Bad file descriptor")
+        else:
+            self.assertEqual((result.returncode, result.stderr), (0, b""))
 
 
 class StandardOutput(ProgramGroup):
