@@ -12,7 +12,7 @@ import sys
 from pathlib import Path
 
 import harness
-from harness import Group, excerpt, options
+from harness import Group, assert_no_build_path, excerpt, options
 
 
 def add_options(parser):
@@ -22,12 +22,6 @@ def add_options(parser):
     parser.add_argument("--libc", choices=["glibc", "other"], help="the C library it was built on")
     parser.add_argument("--build-path", action="append", default=[],
                         help="a path of the build machine that no binary may hold (repeatable)")
-
-
-def assert_no_build_path(test, image):
-    for path in options.build_path:
-        at = image.find(path.encode())
-        test.assertEqual(at, -1, f"{path} is in the program, {excerpt(image, at)}")
 
 
 class ElfImage(Group):

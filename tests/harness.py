@@ -48,6 +48,13 @@ def excerpt(data, at, width=40):
     return f"at offset {at}: {data[max(at - width, 0):at + width]!r}"
 
 
+def assert_no_build_path(test, image):
+    """No path of the build machine (--build-path) is in the binary image."""
+    for path in getattr(options, "build_path", []):
+        at = image.find(path.encode())
+        test.assertEqual(at, -1, f"{path} is in the program, {excerpt(image, at)}")
+
+
 class Group(unittest.TestCase):
     """A group of cases; it runs only where the options it needs were given."""
 

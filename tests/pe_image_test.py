@@ -14,7 +14,7 @@ import sys
 from pathlib import Path
 
 import harness
-from harness import Group, excerpt, options
+from harness import Group, assert_no_build_path, options
 
 MACHINE_AMD64 = 0x8664
 PE32_PLUS = 0x20B
@@ -128,9 +128,7 @@ class WindowsImage(Group):
                 self.assertIsNotNone(re.search(pattern, self.image), f"no {key} = {value}")
 
     def test_holds_no_build_machine_path(self):
-        for path in options.build_path:
-            at = self.image.find(path.encode())
-            self.assertEqual(at, -1, f"{path} is in the program, {excerpt(self.image, at)}")
+        assert_no_build_path(self, self.image)
 
 
 if __name__ == "__main__":
