@@ -8,6 +8,7 @@ project configures: run against a configured and built tree.
 
 import hashlib
 import os
+import re
 import subprocess
 import sys
 import tarfile
@@ -21,11 +22,13 @@ from harness import GOLDEN, Group, SOURCE_DIR, options
 
 def add_options(parser):
     parser.add_argument("--build-dir", help="the configured and built tree")
+    parser.add_argument("--program", help="the program that the tree ships")
     parser.add_argument("--cmake", help="cmake")
     parser.add_argument("--cpack", help="cpack, for Package")
     parser.add_argument("--generator", default="Ninja", help="for the builds of BuildType, DebugBuild")
     parser.add_argument("--configure-option", action="append", default=[],
-                        help="an option of the build's own configure, for DebugBuild (repeatable)")
+                        help="an option of the build's own configure, for the scratch builds "
+                             "(repeatable)")
     parser.add_argument("--groff", help="groff, for ManualPage")
     parser.add_argument("--readelf", help="readelf, for DebugBuild")
     parser.add_argument("--linkage", help="how the program is linked, for DebugBuild")
@@ -65,62 +68,177 @@ class ScratchGroup(Group):
         return Path(directory.name)
 
 
-class InstallTree(ScratchGroup):
-    """`cmake --install` puts the manifest's files in place, and `uninstall`
-    takes them away again, with the directories it made, and nothing else,
-    even after a cpack run in the same tree."""
+class ScratchBuild(ScratchGroup):
+    """A group that installs and packages from a build tree of its own,
+    configured as the tree under test and holding the same program byte for
+    byte, so that no test touches that tree's install records, manifest or
+    packages."""
 
-    needs = ("build_dir", "cmake")
+    needs = ("build_dir", "cmake", "program")
 
-    def installed(self):
-        record = Path(options.build_dir, "install_record.txt").read_text()
-        return [line[5:] for line in record.splitlines() if line.startswith("file ")]
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        directory = tempfile.TemporaryDirectory()
+        cls.addClassCleanup(directory.cleanup)
+        cls.build = Path(directory.name) / "build"
+        check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(cls.build), "-G", options.generator,
+               *options.configure_option, "-DBUILD_TESTING=OFF"])
+        check([options.cmake, "--build", str(cls.build)])
+        shipped = Path(options.program)
+        if (cls.build / shipped.name).read_bytes() != shipped.read_bytes():
+            raise AssertionError(f"{cls.build / shipped.name} differs from {shipped}")
+
+
+def snapshot(top):
+    """Every path below top with what it is: a file's bytes, a directory, a link."""
+    found = {}
+    for directory, subdirectories, files in os.walk(top):
+        for name in subdirectories + files:
+            path = Path(directory, name)
+            relative = str(path.relative_to(top))
+            if path.is_symlink():
+                found[relative] = ("link", os.readlink(path))
+            elif path.is_dir():
+                found[relative] = ("directory",)
+            else:
+                found[relative] = ("file", path.read_bytes())
+    return found
+
+
+# The user's own files and directories, which an install and uninstall must
+# leave as they are.
+USERS_OWN = ["bin/othertool", "lib/libother.so", "share/man/man1/other.1",
+             "share/doc/other/README", "share/doc/empty/"]
+
+
+class InstallTree(ScratchBuild):
+    """`cmake --install` records what it writes, and uninstall removes that
+    and nothing else, whatever the prefix and whatever the record says."""
+
+    def prefix_with_users_own(self, name):
+        prefix = self.scratch() / name
+        for relative in USERS_OWN:
+            path = prefix / relative
+            if relative.endswith("/"):
+                path.mkdir(parents=True)
+            else:
+                path.parent.mkdir(parents=True, exist_ok=True)
+                path.write_text("the user's own\n")
+        return prefix
+
+    def install(self, prefix, **kwargs):
+        return subprocess.run([options.cmake, "--install", str(self.build), "--prefix", str(prefix)],
+                              capture_output=True, text=True, check=False, **kwargs)
+
+    def uninstall(self, prefix):
+        return check([options.cmake, f"-DCMAKE_INSTALL_PREFIX={prefix}", "-P",
+                      str(self.build / "cmake_uninstall.cmake")])
+
+    def record(self):
+        records = list((self.build / "install-records").glob("*.txt"))
+        self.assertEqual(len(records), 1, records)
+        return records[0]
+
+    def recorded_files(self):
+        return {line.split(" ", 2)[2] for line in self.record().read_text().splitlines()
+                if line.startswith("file ")}
 
     def test_install_then_uninstall_leaves_the_prefix_as_it_was(self):
-        cases = {
-            "a prefix that is not there yet": [],
-            "a prefix with directories and files of its own": ["share/man/other.1", "bin/other"],
-        }
-        for case, own_files in cases.items():
-            with self.subTest(case):
-                prefix = self.scratch() / "prefix"
-                for name in own_files:
-                    (prefix / name).parent.mkdir(parents=True, exist_ok=True)
-                    (prefix / name).write_text("not ours\n")
-                before = tree(prefix) if prefix.exists() else None
-
-                check([options.cmake, "--install", options.build_dir, "--prefix", str(prefix)])
-                installed = self.installed()
-                self.assertTrue(installed)
-                self.assertEqual({str(Path(path).relative_to(prefix)) for path in installed},
-                                 {path for path in tree(prefix) if not path.endswith("/")}
-                                 - set(own_files))
-                program = next(Path(path) for path in installed
-                               if Path(path).parent.name == "bin")
+        for name in ["br[ack]ets", "st*r?", "two  blanks", "ünïcödé", "dollar$HOME", "new/prefix"]:
+            with self.subTest(name):
+                prefix = self.prefix_with_users_own(name) if name != "new/prefix" \
+                    else self.scratch() / name
+                before = snapshot(prefix)
+                result = self.install(prefix)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                installed = self.recorded_files()
+                self.assertEqual(installed, {str(prefix / path) for path in snapshot(prefix)
+                                             if snapshot(prefix)[path][0] == "file"
+                                             and path not in before})
                 if options.native:
+                    program = prefix / "bin" / Path(options.program).name
                     self.assertEqual(harness.run([str(program)]).stdout, GOLDEN)
-                if options.cpack:
-                    # cpack installs into a staging tree and rewrites CMake's manifest.
-                    check([options.cpack, "-B", str(self.scratch())], cwd=options.build_dir)
 
-                said = check([options.cmake, "--build", options.build_dir, "--target", "uninstall"])
+                said = self.uninstall(prefix)
                 for path in installed:
-                    self.assertIn(f"Removed: {path}", said)
-                self.assertEqual(tree(prefix) if prefix.exists() else None, before)
+                    self.assertIn(f"Removed: {path}\n", said)
+                self.assertEqual(snapshot(prefix), before)
+                if not before:
+                    self.assertFalse(prefix.exists())
+                self.assertIn("Nothing to uninstall", self.uninstall(prefix))
+
+    def test_a_prefix_that_cmake_cannot_carry_is_refused_before_anything_is_written(self):
+        prefix = self.prefix_with_users_own("semi;colon")
+        before = snapshot(prefix.parent), snapshot(self.build)
+        result = self.install(prefix)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("Refusing to install into", result.stderr)
+        self.assertEqual((snapshot(prefix.parent), snapshot(self.build)), before)
+
+    def test_a_failed_install_leaves_a_record_of_what_it_wrote(self):
+        # share/doc is a file of the user's: the documents cannot go in.
+        prefix = self.scratch() / "prefix"
+        (prefix / "share").mkdir(parents=True)
+        (prefix / "share" / "doc").write_text("the user's own\n")
+        before = snapshot(prefix)
+        result = self.install(prefix)
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn(str(prefix / "bin" / Path(options.program).name), self.recorded_files())
+        self.uninstall(prefix)
+        self.assertEqual(snapshot(prefix), before)
+
+    def test_uninstall_removes_nothing_that_is_not_its_own(self):
+        prefix = self.prefix_with_users_own("prefix")
+        outside = self.scratch()
+        (outside / "empty").mkdir()
+        victim = outside / "victim"
+        victim.write_text("the user's own\n")
+        before, before_outside = snapshot(prefix), snapshot(outside)
+        self.assertEqual(self.install(prefix).returncode, 0)
+        program = prefix / "bin" / Path(options.program).name
+        # The user replaced the program with a file of their own.
+        program.write_text("the user's own\n")
+        digest = hashlib.sha256(victim.read_bytes()).hexdigest()
+        with self.record().open("a") as record:
+            record.write(f"file {digest} {victim}\n"
+                         f"file {digest} {prefix}/../{outside.name}/victim\n"
+                         f"file {digest} victim\n"
+                         f"dir {outside / 'empty'}\n")
+        said = self.uninstall(prefix)
+        self.assertIn(f"Refused (outside {prefix}): {victim}\n", said)
+        self.assertIn(f"Kept (changed since the install): {program}\n", said)
+        self.assertEqual(snapshot(outside), before_outside)
+        self.assertEqual(snapshot(prefix), {**before, "bin/" + program.name:
+                                            ("file", b"the user's own\n")})
+
+    def test_uninstall_target_under_destdir(self):
+        stage = self.scratch() / "stage"
+        env = {**os.environ, "DESTDIR": str(stage)}
+        prefix = re.search(r"(?m)^CMAKE_INSTALL_PREFIX:PATH=(.*)$",
+                           (self.build / "CMakeCache.txt").read_text()).group(1)
+        destination = Path(f"{stage}{prefix}")
+        check([options.cmake, "--install", str(self.build)], env=env)
+        self.assertTrue((destination / "bin" / Path(options.program).name).is_file())
+        check([options.cmake, "--build", str(self.build), "--target", "uninstall"], env=env)
+        # DESTDIR's own directories lie outside the destination: they stay.
+        self.assertFalse(destination.exists())
+        self.assertEqual({kind for kind, *_ in snapshot(stage).values()}, {"directory"}
+                         if snapshot(stage) else set())
 
 
-class Package(ScratchGroup):
+class Package(ScratchBuild):
     """cpack's artifact holds exactly the install tree, below a top directory
     or the package's own prefix, with a checksum file beside it."""
 
-    needs = ("build_dir", "cmake", "cpack")
+    needs = ("build_dir", "cmake", "cpack", "program")
 
     def test_artifact_holds_the_install_tree_and_its_checksum(self):
         staged = self.scratch()
-        check([options.cmake, "--install", options.build_dir, "--prefix", str(staged / "p")])
+        check([options.cmake, "--install", str(self.build), "--prefix", str(staged / "p")])
         expected = {path for path in tree(staged / "p") if not path.endswith("/")}
         out = self.scratch()
-        check([options.cpack, "-B", str(out)], cwd=options.build_dir)
+        check([options.cpack, "-B", str(out)], cwd=self.build)
         artifacts = [path for path in out.iterdir() if path.is_file()
                      and not path.name.endswith(".sha256")]
         self.assertEqual(len(artifacts), 1, artifacts)
@@ -175,9 +293,8 @@ class DebugBuild(ScratchGroup):
 
     def test_holds_no_build_machine_path(self):
         build = self.scratch() / "debug"
-        configure = [options.cmake, "-S", str(SOURCE_DIR), "-B", str(build), "-G",
-                     options.generator, "-DCMAKE_BUILD_TYPE=Debug", "-DBUILD_TESTING=OFF"]
-        check(configure + options.configure_option)
+        check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(build), "-G", options.generator,
+               *options.configure_option, "-DCMAKE_BUILD_TYPE=Debug", "-DBUILD_TESTING=OFF"])
         check([options.cmake, "--build", str(build), "--target", "idbanner"])
         check([sys.executable, str(SOURCE_DIR / "tests" / "elf_image_test.py"),
                "--program", str(build / "idbanner"), "--readelf", options.readelf,

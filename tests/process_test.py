@@ -10,8 +10,11 @@ banner.txt byte for byte.  By hand:
 A Windows build is tested by windows_test.cpp instead, as a Windows parent.
 """
 
+import ctypes
 import os
+import platform
 import pty
+import re
 import shutil
 import resource
 import signal
@@ -32,6 +35,7 @@ def add_options(parser):
     parser.add_argument("--libc", choices=["glibc", "other"],
                         help="the C library it was built on, for PrivilegedRun")
     parser.add_argument("--valgrind", help="valgrind, for MemoryCheck")
+    parser.add_argument("--strace", help="strace, for TerminalWrite")
     parser.add_argument("--memcheck-program",
                         help="what MemoryCheck runs, where valgrind cannot follow the program "
                              "(default: the program)")
@@ -69,6 +73,44 @@ def limit_file_size(size, *, ignore_sigxfsz=True):
         if ignore_sigxfsz:
             signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
         resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return setup
+
+
+# What a seccomp filter needs of this machine's system calls: the audit
+# architecture and the number of close(2).  (Under a user-mode emulator, the
+# emulator's own calls are this machine's.)
+SECCOMP_SYSTEMS = {"x86_64": (0xC000003E, 3), "aarch64": (0xC00000B7, 57)}
+
+
+def close_of_standard_output_fails():
+    """A setup under which close(1) fails with EIO and closes nothing, by a
+    seccomp filter that the program inherits across exec, static or not."""
+    arch, close = SECCOMP_SYSTEMS[platform.machine()]
+    ld, jeq, ret = 0x20, 0x15, 0x06  # BPF_LD|W|ABS, BPF_JMP|JEQ|K, BPF_RET|K
+    allow, eio = 0x7FFF0000, 0x00050000 | 5  # SECCOMP_RET_ALLOW, SECCOMP_RET_ERRNO|EIO
+    program = [  # (code, jump if true, jump if false, k) over struct seccomp_data
+        (ld, 0, 0, 4), (jeq, 0, 5, arch),    # its architecture, or allow
+        (ld, 0, 0, 0), (jeq, 0, 3, close),   # close(2), or allow
+        (ld, 0, 0, 16), (jeq, 0, 1, 1),      # of descriptor 1, or allow
+        (ret, 0, 0, eio), (ret, 0, 0, allow),
+    ]
+
+    class SockFilter(ctypes.Structure):
+        _fields_ = [("code", ctypes.c_ushort), ("jt", ctypes.c_ubyte),
+                    ("jf", ctypes.c_ubyte), ("k", ctypes.c_uint)]
+
+    class SockFprog(ctypes.Structure):
+        _fields_ = [("len", ctypes.c_ushort), ("filter", ctypes.POINTER(SockFilter))]
+
+    filters = (SockFilter * len(program))(*program)
+    fprog = SockFprog(len(program), filters)
+    libc = ctypes.CDLL(None, use_errno=True)
+    pr_set_no_new_privs, pr_set_seccomp, seccomp_mode_filter = 38, 22, 2
+
+    def setup():
+        if libc.prctl(pr_set_no_new_privs, 1, 0, 0, 0) != 0 or \
+                libc.prctl(pr_set_seccomp, seccomp_mode_filter, ctypes.byref(fprog), 0, 0) != 0:
+            raise OSError(ctypes.get_errno(), "seccomp filter refused")
     return setup
 
 
@@ -297,6 +339,15 @@ class WriteErrors(ProgramGroup):
                         output.close()
                 self.assertWriteError(result, description)
 
+    def test_failing_close_after_the_bytes_have_left(self):
+        if platform.machine() not in SECCOMP_SYSTEMS:
+            self.skipTest(f"no seccomp filter written for {platform.machine()}")
+        path = self.scratch("out")
+        with open(path, "wb") as output:
+            result = run(stdout=output, setup=close_of_standard_output_fails())
+        self.assertWriteError(result)
+        self.assertEqual(path.read_bytes(), GOLDEN)
+
     def test_file_size_limit_boundary(self):
         # The file keeps what fits, and only a banner that fits whole succeeds.
         for limit in (50, len(GOLDEN) - 1, len(GOLDEN)):
@@ -329,6 +380,28 @@ class WriteErrors(ProgramGroup):
             result = run(stdout=writer,
                          setup=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
         self.assertWriteError(result, "Broken pipe")
+
+
+class TerminalWrite(ProgramGroup):
+    """The banner reaches a terminal in one write too, where C libraries
+    buffer by line unless told otherwise: counted by strace."""
+
+    needs = ("program", "strace")
+
+    def test_banner_leaves_in_one_write(self):
+        log = self.scratch("strace.log")
+        controller, terminal = pty.openpty()
+        try:
+            result = run(command=[options.strace, "-f", "-qq", "-e", "trace=write,writev",
+                                  "-e", "signal=none", "-o", str(log), options.program],
+                         stdout=terminal)
+        finally:
+            os.close(terminal)
+            os.close(controller)
+        self.assertEqual((result.returncode, result.stderr), (0, b""))
+        writes = [line for line in log.read_text().splitlines()
+                  if re.search(r"\bwritev?\(1,", line)]
+        self.assertEqual(len(writes), 1, "\n".join(writes))
 
 
 class MemoryCheck(ProgramGroup):
