@@ -5,9 +5,9 @@
 #
 #   bench/bench.sh [BUILD_DIR...]
 #
-# BUILD_DIR defaults to every one of build/default, build/linux-musl and
-# build/windows-x64 that holds a program.  It builds only the floors, in a
-# scratch directory.
+# BUILD_DIR defaults to every preset's build directory that holds a program;
+# a program for another CPU than this one's is skipped, with a line saying
+# so.  It builds only the floors, in a scratch directory.
 #
 # A Linux program is measured against floor.S (one write and one exit
 # system call, no C runtime), the cheapest standard process (/bin/true) and
@@ -37,7 +37,7 @@ runs=${IDBANNER_BENCH_RUNS:-250}
 windows_runs=${IDBANNER_BENCH_WINDOWS_RUNS:-25}
 
 if [ "$#" -eq 0 ]; then
-    for build in default linux-musl windows-x64; do
+    for build in default linux-musl linux-aarch64 linux-armhf windows-x64; do
         if [ -x "$top/build/$build/idbanner" ] || [ -f "$top/build/$build/idbanner.exe" ]; then
             set -- "$@" "$top/build/$build"
         fi
@@ -134,6 +134,7 @@ summarise() {
                 print line
             }
             for (k in goal) {
+                if (!((k, 1) in vs_floor)) continue  # not measured in this run
                 split(goal[k], g, " ")
                 ratio = median(vs_floor, k, n)
                 printf "goal for %s: at most %sx the floor: %.2fx, %s\n", k, g[1], ratio,
@@ -143,25 +144,36 @@ summarise() {
         }'
 }
 
-linux_builds=
+# The Linux builds to measure, a path a line (a path may hold blanks).
+: >"$work/linux.builds"
 windows_build=
+host=$(uname -m)
 for build in "$@"; do
     if [ -f "$build/idbanner.exe" ]; then
         windows_build=$build
     elif [ -x "$build/idbanner" ]; then
-        linux_builds="$linux_builds $build"
+        # A program for another CPU would run under an emulator, whose
+        # timings say nothing of the program's own.
+        machine=$(od -An -tu2 -j18 -N2 "$build/idbanner" | tr -d ' ')
+        case $host:$machine in
+        x86_64:62 | aarch64:183 | armv7l:40 | armv8l:40)
+            printf '%s\n' "$build" >>"$work/linux.builds" ;;
+        *)
+            echo "bench: skipping $build: its program is for another CPU than this $host," \
+                "and timings under an emulator mean nothing" >&2 ;;
+        esac
     else
         echo "bench: no program in $build; build it first" >&2
         exit 2
     fi
 done
 
-if [ -n "$linux_builds" ]; then
+if [ -s "$work/linux.builds" ]; then
     cc -nostdlib -static -Xassembler -I -Xassembler "$top/tests" -o "$work/floor" "$here/floor.S"
     printf '%s\n' floor "$(quote "$work/floor")" >"$work/linux.commands"
-    for build in $linux_builds; do
+    while IFS= read -r build; do
         printf '%s\n' "$(basename "$build")" "$(quote "$build/idbanner")" >>"$work/linux.commands"
-    done
+    done <"$work/linux.builds"
     printf '%s\n' /bin/true /bin/true "cat banner" "/bin/cat $(quote "$golden")" \
         >>"$work/linux.commands"
     measure linux "$runs"

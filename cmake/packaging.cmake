@@ -24,13 +24,16 @@ and standard input is never read.  A banner that could not be written in
 full is reported on standard error and by a failing exit status.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
-set(CPACK_SOURCE_GENERATOR "")
 
 # The platform in the artifact's name: the system, then the architecture as
 # the platform's own users name it.  The host's glibc says so in the name,
 # so that it is never taken for the portable release (linux-musl).
 string(TOLOWER "${CMAKE_SYSTEM_NAME}" system)
-string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" architecture)
+if(IDBANNER_CPU_NAME)
+  set(architecture ${IDBANNER_CPU_NAME}) # cmake/toolchains/cpus.cmake
+else()
+  string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" architecture)
+endif()
 if(WIN32 AND architecture MATCHES "^(x86_64|amd64)$")
   set(architecture x64)
 endif()
@@ -46,11 +49,17 @@ configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-options.cmake)
 include(CPack)
 
-# The source archive (packaging/source/archive.cmake), made by the dist target.
+# The source archive (packaging/source/archive.cmake), made by the dist
+# target, and by package_source, the name that CMake users type for it.
+# CPack's own source package would copy the whole source directory, build
+# trees and all, into the build tree: its configuration goes, and with it
+# CMake's package_source target.
+file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 if(GIT_EXECUTABLE AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   add_custom_target(dist
     COMMAND ${CMAKE_COMMAND} -DGIT=${GIT_EXECUTABLE} -DSOURCE_DIR=${PROJECT_SOURCE_DIR}
       -DNAME=${PROJECT_NAME}-${PROJECT_VERSION} -DOUTPUT_DIR=${PROJECT_BINARY_DIR}
       -P ${PROJECT_SOURCE_DIR}/packaging/source/archive.cmake
     VERBATIM)
+  add_custom_target(package_source DEPENDS dist)
 endif()

@@ -20,6 +20,8 @@ def add_options(parser):
     parser.add_argument("--readelf", help="readelf, GNU's or LLVM's")
     parser.add_argument("--linkage", choices=["static", "dynamic"], help="how it was linked")
     parser.add_argument("--libc", choices=["glibc", "other"], help="the C library it was built on")
+    parser.add_argument("--machine", type=int,
+                        help="the ELF header's machine number of the CPU it was built for")
     parser.add_argument("--build-path", action="append", default=[],
                         help="a path of the build machine that no binary may hold (repeatable)")
 
@@ -28,8 +30,8 @@ class ElfImage(Group):
     needs = ("program", "readelf", "linkage", "libc")
 
     # The dynamic loader that a dynamic program names, by machine.
-    INTERPRETERS = {"Advanced Micro Devices X86-64": "/lib64/ld-linux-x86-64.so.2",
-                    "AArch64": "/lib/ld-linux-aarch64.so.1"}
+    INTERPRETERS = {62: "/lib64/ld-linux-x86-64.so.2", 183: "/lib/ld-linux-aarch64.so.1",
+                    40: "/lib/ld-linux-armhf.so.3"}
 
     def readelf(self, *args):
         return subprocess.run([options.readelf, "--wide", *args, options.program],
@@ -39,10 +41,13 @@ class ElfImage(Group):
         header = self.readelf("--file-header")
         segments = self.readelf("--program-headers")
         dynamic = self.readelf("--dynamic")
-        machine = re.search(r"Machine:\s+(.*)", header).group(1).strip()
+        # e_machine, at offset 18 of the header, in the file's byte order (e_ident[5]).
+        image = Path(options.program).read_bytes()
+        machine = int.from_bytes(image[18:20], "little" if image[5] == 1 else "big")
         stack = re.search(r"^\s*GNU_STACK\s.*?\s([RWE ]{3})\s+0x", segments, re.MULTILINE)
         interpreter = re.search(r"\[Requesting program interpreter: (.*)\]", segments)
         facts = {
+            "machine": machine,
             # GNU readelf and llvm-readelf name the type differently.
             "position independent": re.search(r"Type:\s+DYN\b", header) is not None
                                     and re.search(r"FLAGS_1.*\bPIE\b", dynamic) is not None,
@@ -55,6 +60,7 @@ class ElfImage(Group):
         }
         static = options.linkage == "static"
         expected = {
+            "machine": options.machine or machine,
             "position independent": True,
             "relocations read-only after start-up": True,
             "bound at start-up": True,

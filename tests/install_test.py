@@ -33,6 +33,7 @@ def add_options(parser):
     parser.add_argument("--readelf", help="readelf, for DebugBuild")
     parser.add_argument("--linkage", help="how the program is linked, for DebugBuild")
     parser.add_argument("--libc", help="the C library, for DebugBuild")
+    parser.add_argument("--machine", help="the ELF machine number of its CPU, for DebugBuild")
     parser.add_argument("--native", action="store_true",
                         help="the program runs on this host (installed, it is run)")
 
@@ -299,6 +300,7 @@ class DebugBuild(ScratchGroup):
         check([sys.executable, str(SOURCE_DIR / "tests" / "elf_image_test.py"),
                "--program", str(build / "idbanner"), "--readelf", options.readelf,
                "--linkage", options.linkage, "--libc", options.libc,
+               *(["--machine", options.machine] if options.machine else []),
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
 
 

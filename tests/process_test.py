@@ -22,6 +22,7 @@ import socket
 import subprocess
 import sys
 import tempfile
+import unittest
 from pathlib import Path
 
 import harness
@@ -34,6 +35,9 @@ def add_options(parser):
                         help="how the program was linked, for Loader")
     parser.add_argument("--libc", choices=["glibc", "other"],
                         help="the C library it was built on, for PrivilegedRun")
+    parser.add_argument("--launcher", action="append", default=[],
+                        help="a word of the command that runs the program, such as a CPU "
+                             "emulator, in front of it (repeatable)")
     parser.add_argument("--valgrind", help="valgrind, for MemoryCheck")
     parser.add_argument("--strace", help="strace, for TerminalWrite")
     parser.add_argument("--memcheck-program",
@@ -44,7 +48,7 @@ def add_options(parser):
 def run(args=(), *, command=None, env=None, setup=None, **kwargs):
     """Run the program (or command) to completion and return the result."""
     if command is None:
-        command = [options.program]
+        command = [*options.launcher, options.program]
     return harness.run([*command, *args], env=env, preexec_fn=setup, **kwargs)
 
 
@@ -239,6 +243,9 @@ class PrivilegedRun(ProgramGroup):
     needs = ("program", "libc")
 
     def test_closed_standard_output(self):
+        if options.launcher:
+            self.skipTest("under a user-mode emulator the program is not run setuid: "
+                          "the kernel starts the emulator")
         if os.geteuid() != 0:
             self.skipTest("needs root, to make a setuid copy run by another user")
         directory = tempfile.mkdtemp()
@@ -393,7 +400,8 @@ class TerminalWrite(ProgramGroup):
         controller, terminal = pty.openpty()
         try:
             result = run(command=[options.strace, "-f", "-qq", "-e", "trace=write,writev",
-                                  "-e", "signal=none", "-o", str(log), options.program],
+                                  "-e", "signal=none", "-o", str(log), *options.launcher,
+                                  options.program],
                          stdout=terminal)
         finally:
             os.close(terminal)
@@ -408,6 +416,12 @@ class MemoryCheck(ProgramGroup):
     """valgrind's memcheck over the program."""
 
     needs = ("program", "valgrind")
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        if options.launcher:
+            raise unittest.SkipTest("valgrind cannot follow a program through a user-mode emulator")
 
     def memcheck(self, log):
         return [options.valgrind, "--quiet", "--error-exitcode=99", "--leak-check=full",

@@ -1,20 +1,30 @@
 # A static-pie Linux program on musl, built with Clang.  musl's start-up is a
 # few hundred instructions and reads no environment variable, so the program
 # costs little more than the process itself, and the binary runs on any
-# x86-64 Linux kernel with nothing else installed.
+# Linux kernel of its CPU with nothing else installed.
+#
+# IDBANNER_CPU is the CPU to build for (cpus.cmake), the host's own unless
+# the preset says otherwise.  For another CPU this is a cross build: Clang
+# targets musl for it, lld links it (the host's linker knows only its own
+# CPU), and the tests run it under the CPU's user-mode emulator, qemu-user.
 #
 # libstdc++'s headers are configured for glibc, so the C++ headers are LLVM's
 # libc++, over musl's C headers.  The program calls only C library functions,
 # so nothing of libc++ or libc++abi is linked.
 # On Debian and Ubuntu: apt-get install clang libc++-dev libclang-rt-dev musl-dev
+# and for another CPU, after dpkg --add-architecture <its Debian name>:
+# apt-get install lld musl-dev:<arch> libgcc-12-dev-<arch>-cross qemu-user-static
 #
 # A dynamic program would need musl's loader on every machine it runs on,
 # which is what this build exists to avoid: it links statically only.
-set(IDBANNER_STATIC_ONLY "the linux-musl build links only a static-pie, which needs no musl on the machine it runs on")
+set(IDBANNER_STATIC_ONLY "the linux-musl builds link only a static-pie, which needs no musl on the machine it runs on")
 
-# The program runs on the build machine, so this is no cross build: the host's
-# own architecture names musl's directories.
-set(IDBANNER_MUSL_TRIPLE ${CMAKE_HOST_SYSTEM_PROCESSOR}-linux-musl)
+include(${CMAKE_CURRENT_LIST_DIR}/cpus.cmake)
+idbanner_host_cpu(idbanner_host)
+set(IDBANNER_CPU ${idbanner_host} CACHE STRING "The CPU to build for (cmake/toolchains/cpus.cmake)")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_CPU)
+idbanner_cpu(${IDBANNER_CPU})
+set(IDBANNER_MUSL_TRIPLE ${IDBANNER_CPU_MUSL})
 
 find_program(IDBANNER_CLANGXX NAMES clang++)
 if(NOT IDBANNER_CLANGXX)
@@ -24,8 +34,6 @@ set(CMAKE_CXX_COMPILER ${IDBANNER_CLANGXX})
 
 execute_process(COMMAND ${IDBANNER_CLANGXX} -print-resource-dir
   OUTPUT_VARIABLE IDBANNER_CLANG_RESOURCE_DIR OUTPUT_STRIP_TRAILING_WHITESPACE)
-execute_process(COMMAND ${IDBANNER_CLANGXX} --rtlib=compiler-rt -print-libgcc-file-name
-  OUTPUT_VARIABLE IDBANNER_CLANG_BUILTINS OUTPUT_STRIP_TRAILING_WHITESPACE)
 # libc++'s headers sit beside the compiler that shipped them.
 file(REAL_PATH ${IDBANNER_CLANGXX} IDBANNER_CLANGXX_REAL)
 cmake_path(GET IDBANNER_CLANGXX_REAL PARENT_PATH IDBANNER_CLANG_BIN)
@@ -35,27 +43,67 @@ if(NOT IDBANNER_LIBCXX_INCLUDE)
   message(FATAL_ERROR "No libc++ headers found for ${IDBANNER_CLANGXX}; on Debian or Ubuntu, "
                       "apt-get install libc++-dev")
 endif()
-if(NOT EXISTS ${IDBANNER_CLANG_BUILTINS})
-  message(FATAL_ERROR "No compiler-rt builtins found for ${IDBANNER_CLANGXX}; on Debian or "
-                      "Ubuntu, apt-get install libclang-rt-dev")
-endif()
 
 set(IDBANNER_MUSL_INCLUDE /usr/include/${IDBANNER_MUSL_TRIPLE})
 set(IDBANNER_MUSL_LIB /usr/lib/${IDBANNER_MUSL_TRIPLE})
+set(musl_package musl-dev)
+if(NOT IDBANNER_CPU STREQUAL idbanner_host)
+  set(musl_package "musl-dev:${IDBANNER_CPU_DEBIAN} (after dpkg --add-architecture ${IDBANNER_CPU_DEBIAN})")
+endif()
 if(NOT EXISTS ${IDBANNER_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${IDBANNER_MUSL_LIB}/libc.a
    OR NOT EXISTS ${IDBANNER_MUSL_LIB}/rcrt1.o)
   message(FATAL_ERROR "No musl C library found in ${IDBANNER_MUSL_LIB}; on Debian or Ubuntu, "
-                      "apt-get install musl-dev")
+                      "apt-get install ${musl_package}")
+endif()
+
+set(link_flags "")
+if(IDBANNER_CPU STREQUAL idbanner_host)
+  # The compiler's builtins, which libc.a may call.
+  execute_process(COMMAND ${IDBANNER_CLANGXX} --rtlib=compiler-rt -print-libgcc-file-name
+    OUTPUT_VARIABLE IDBANNER_BUILTINS OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT EXISTS ${IDBANNER_BUILTINS})
+    message(FATAL_ERROR "No compiler-rt builtins found for ${IDBANNER_CLANGXX}; on Debian or "
+                        "Ubuntu, apt-get install libclang-rt-dev")
+  endif()
+else()
+  set(CMAKE_SYSTEM_NAME Linux)
+  set(CMAKE_SYSTEM_PROCESSOR ${IDBANNER_CPU_PROCESSOR})
+  string(APPEND IDBANNER_CPU_FLAGS " --target=${IDBANNER_CPU_MUSL}")
+  # Debian ships compiler-rt for the host alone; GCC's cross libgcc has the
+  # same builtins for the other CPUs.
+  # The newest GCC's, should there be more than one.
+  file(GLOB libgcc /usr/lib/gcc-cross/${IDBANNER_CPU_GNU}/*/libgcc.a)
+  list(SORT libgcc COMPARE NATURAL ORDER DESCENDING)
+  list(POP_FRONT libgcc IDBANNER_BUILTINS)
+  if(NOT IDBANNER_BUILTINS)
+    message(FATAL_ERROR "No builtins found for ${IDBANNER_CPU}; on Debian or Ubuntu, "
+                        "apt-get install libgcc-12-dev-${IDBANNER_CPU_DEBIAN}-cross")
+  endif()
+  find_program(IDBANNER_LLD NAMES ld.lld)
+  if(NOT IDBANNER_LLD)
+    message(FATAL_ERROR "No ld.lld found to link for ${IDBANNER_CPU}; on Debian or Ubuntu, "
+                        "apt-get install lld")
+  endif()
+  set(link_flags "-fuse-ld=lld ")
+  find_program(CMAKE_STRIP NAMES llvm-strip llvm-strip-14 ${IDBANNER_CPU_GNU}-strip)
+  # The tests run it under the emulator, which only they need.
+  find_program(IDBANNER_QEMU NAMES ${IDBANNER_CPU_QEMU})
+  if(IDBANNER_QEMU)
+    set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_QEMU})
+  elseif(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+    message(FATAL_ERROR "No ${IDBANNER_CPU_QEMU} found to run the tests for ${IDBANNER_CPU}; on "
+                        "Debian or Ubuntu, apt-get install qemu-user-static (or -DBUILD_TESTING=OFF)")
+  endif()
 endif()
 
 # Only these headers: libc++, the compiler's own (stddef.h and the like), musl.
 set(CMAKE_CXX_FLAGS_INIT
-  "-nostdinc -nostdinc++ -isystem ${IDBANNER_LIBCXX_INCLUDE} -isystem ${IDBANNER_CLANG_RESOURCE_DIR}/include -isystem ${IDBANNER_MUSL_INCLUDE} -D_LIBCPP_HAS_MUSL_LIBC")
+  "${IDBANNER_CPU_FLAGS} -nostdinc -nostdinc++ -isystem ${IDBANNER_LIBCXX_INCLUDE} -isystem ${IDBANNER_CLANG_RESOURCE_DIR}/include -isystem ${IDBANNER_MUSL_INCLUDE} -D_LIBCPP_HAS_MUSL_LIBC")
 # Only these objects: musl's static-pie start-up, its C library, and the
-# compiler's builtins, which libc.a may call.  (The link gets the compile
-# flags too, whose header options mean nothing to it: -Qunused-arguments.)
-# -static-pie itself is the linkage module's to add.
+# builtins.  (The link gets the compile flags too, whose header options mean
+# nothing to it: -Qunused-arguments.)  -static-pie itself is the linkage
+# module's to add.
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-  "-Qunused-arguments -nostdlib ${IDBANNER_MUSL_LIB}/rcrt1.o ${IDBANNER_MUSL_LIB}/crti.o")
+  "${link_flags}-Qunused-arguments -nostdlib ${IDBANNER_MUSL_LIB}/rcrt1.o ${IDBANNER_MUSL_LIB}/crti.o")
 set(CMAKE_CXX_STANDARD_LIBRARIES
-  "${IDBANNER_MUSL_LIB}/libc.a ${IDBANNER_CLANG_BUILTINS} ${IDBANNER_MUSL_LIB}/crtn.o")
+  "${IDBANNER_MUSL_LIB}/libc.a ${IDBANNER_BUILTINS} ${IDBANNER_MUSL_LIB}/crtn.o")

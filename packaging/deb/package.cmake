@@ -7,6 +7,11 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "idbanner authors <authors@idbanner.example.org>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Cross built, the package is for the CPU built for, and dpkg-shlibdeps reads
+# the libraries of that architecture (cpack-options.cmake.in).
+if(CMAKE_CROSSCOMPILING AND IDBANNER_CPU_DEBIAN)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_DEBIAN})
+endif()
 
 # The package's version is the changelog's newest entry, which must be this one.
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog newest LIMIT_COUNT 1)

@@ -1,0 +1,39 @@
+# A dynamic Linux program for another CPU, built with Debian's cross
+# compiler for it against that CPU's glibc: the Debian package of that
+# architecture.  IDBANNER_CPU names the CPU (cpus.cmake); the tests run the
+# program under the CPU's user-mode emulator, qemu-user, with the cross
+# glibc as its root for the loader and the C library.
+# On Debian and Ubuntu: apt-get install g++-<GNU triple> qemu-user-static,
+# and for the package's Depends, after dpkg --add-architecture <arch>,
+# libc6:<arch>.
+include(${CMAKE_CURRENT_LIST_DIR}/cpus.cmake)
+if(NOT IDBANNER_CPU)
+  message(FATAL_ERROR "linux-gnu-cross.cmake builds for the CPU that IDBANNER_CPU names")
+endif()
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_CPU)
+idbanner_cpu(${IDBANNER_CPU})
+
+set(CMAKE_SYSTEM_NAME Linux)
+set(CMAKE_SYSTEM_PROCESSOR ${IDBANNER_CPU_PROCESSOR})
+
+find_program(IDBANNER_CROSS_CXX NAMES ${IDBANNER_CPU_GNU}-g++)
+if(NOT IDBANNER_CROSS_CXX)
+  message(FATAL_ERROR "No ${IDBANNER_CPU_GNU}-g++ found; on Debian or Ubuntu, "
+                      "apt-get install g++-${IDBANNER_CPU_GNU}")
+endif()
+set(CMAKE_CXX_COMPILER ${IDBANNER_CROSS_CXX})
+
+set(IDBANNER_CROSS_ROOT /usr/${IDBANNER_CPU_GNU})
+find_program(IDBANNER_QEMU NAMES ${IDBANNER_CPU_QEMU})
+if(IDBANNER_QEMU)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_QEMU} -L ${IDBANNER_CROSS_ROOT})
+elseif(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+  message(FATAL_ERROR "No ${IDBANNER_CPU_QEMU} found to run the tests for ${IDBANNER_CPU}; on "
+                      "Debian or Ubuntu, apt-get install qemu-user-static (or -DBUILD_TESTING=OFF)")
+endif()
+
+set(CMAKE_FIND_ROOT_PATH ${IDBANNER_CROSS_ROOT})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
