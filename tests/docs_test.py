@@ -6,6 +6,7 @@ each build needs as continuous integration installs them.
     python3 tests/docs_test.py --version 1.0.0 -v
 """
 
+import json
 import re
 import sys
 
@@ -16,6 +17,7 @@ README = SOURCE_DIR / "README.md"
 BUILDING = SOURCE_DIR / "BUILDING.md"
 MANUAL = SOURCE_DIR / "man" / "idbanner.1.in"
 CI = SOURCE_DIR / ".ci" / "run"
+PRESETS = SOURCE_DIR / "CMakePresets.json"
 DOCUMENTS = (README, BUILDING, MANUAL)
 
 NUMBERS = {"eight": 8}
@@ -68,6 +70,24 @@ class Figures(Group):
             with self.subTest(document.name):
                 for version in re.findall(r"(?<![\w.])\d+\.\d+\.\d+(?![\w.])", text(document)):
                     self.assertEqual(version, options.version)
+
+
+class Artifacts(Group):
+    """BUILDING.md's table has a row for every preset that packages, and the
+    README's table of artifacts names what each of those rows makes."""
+
+    def test_every_package_preset_is_documented(self):
+        packaged = {preset["name"] for preset in
+                    json.loads(text(PRESETS))["packagePresets"]}
+        rows = dict(re.findall(r"^\| `([\w-]+)` \|.*\| ([^|]*) \|$", text(BUILDING), re.MULTILINE))
+        self.assertLessEqual(packaged, set(rows))
+        readme = text(README)
+        for preset in sorted(packaged - {"default"}):
+            with self.subTest(preset):
+                artifacts = re.findall(r"`(idbanner[^`]*)`", rows[preset])
+                self.assertTrue(artifacts, rows[preset])
+                for artifact in artifacts:
+                    self.assertIn(f"`{artifact}`", readme)
 
 
 class Prerequisites(Group):

@@ -66,11 +66,10 @@ class ElfImage(Group):
             "bound at start-up": True,
             "non-executable stack": True,
             "interpreter": None if static else self.INTERPRETERS.get(machine),
-            "libraries needed": [] if static else facts["libraries needed"],
+            # The program calls the C library alone.
+            "libraries needed": [] if static else ["libc.so.6"],
         }
         self.assertEqual(facts, expected)
-        if not static:
-            self.assertIn("libc.so.6", facts["libraries needed"])
 
     def test_holds_no_build_machine_path_nor_foreign_c_library(self):
         image = Path(options.program).read_bytes()
