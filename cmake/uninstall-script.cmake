@@ -10,6 +10,8 @@
 # Run by <build>/cmake_uninstall.cmake (uninstall.cmake), which sets
 # idbanner_build_dir and the configured prefix.
 
+include(${CMAKE_CURRENT_LIST_DIR}/record-lines.cmake)
+
 set(destination "${CMAKE_INSTALL_PREFIX}")
 cmake_path(ABSOLUTE_PATH destination NORMALIZE)
 set(destination "$ENV{DESTDIR}${destination}")
@@ -47,15 +49,7 @@ endfunction()
 set(failed OFF)
 file(READ "${record}" text)
 while(NOT text STREQUAL "")
-  string(FIND "${text}" "\n" end)
-  if(end EQUAL -1)
-    set(line "${text}")
-    set(text "")
-  else()
-    string(SUBSTRING "${text}" 0 ${end} line)
-    math(EXPR end "${end} + 1")
-    string(SUBSTRING "${text}" ${end} -1 text)
-  endif()
+  idbanner_pop_line(text line)
   if(line MATCHES "^file ([0-9a-f]+) (.*)")
     set(kind file)
     set(digest "${CMAKE_MATCH_1}")
