@@ -136,14 +136,23 @@ class InstallTree(ScratchBuild):
         return check([options.cmake, f"-DCMAKE_INSTALL_PREFIX={prefix}", "-P",
                       str(self.build / "cmake_uninstall.cmake")])
 
-    def record(self):
-        records = list((self.build / "install-records").glob("*.txt"))
-        self.assertEqual(len(records), 1, records)
-        return records[0]
+    def record(self, prefix):
+        """The record of an install into prefix (cmake/install-record.cmake)."""
+        key = hashlib.sha256(str(prefix).encode()).hexdigest()
+        return self.build / "install-records" / f"{key}.txt"
 
-    def recorded_files(self):
-        return {line.split(" ", 2)[2] for line in self.record().read_text().splitlines()
+    def recorded_files(self, prefix):
+        return {line.split(" ", 2)[2] for line in self.record(prefix).read_text().splitlines()
                 if line.startswith("file ")}
+
+    def layout(self):
+        """Where an install puts each of its files, by name, relative to the prefix."""
+        prefix = self.scratch() / "layout"
+        self.assertEqual(self.install(prefix).returncode, 0)
+        layout = {Path(path).name: Path(path).relative_to(prefix)
+                  for path in self.recorded_files(prefix)}
+        self.uninstall(prefix)
+        return layout
 
     def test_install_then_uninstall_leaves_the_prefix_as_it_was(self):
         for name in ["br[ack]ets", "st*r?", "two  blanks", "ünïcödé", "dollar$HOME", "new/prefix"]:
@@ -153,7 +162,7 @@ class InstallTree(ScratchBuild):
                 before = snapshot(prefix)
                 result = self.install(prefix)
                 self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                installed = self.recorded_files()
+                installed = self.recorded_files(prefix)
                 self.assertEqual(installed, {str(prefix / path) for path in snapshot(prefix)
                                              if snapshot(prefix)[path][0] == "file"
                                              and path not in before})
@@ -178,14 +187,16 @@ class InstallTree(ScratchBuild):
         self.assertEqual((snapshot(prefix.parent), snapshot(self.build)), before)
 
     def test_a_failed_install_leaves_a_record_of_what_it_wrote(self):
-        # share/doc is a file of the user's: the documents cannot go in.
+        # Where the README goes (after the program), a directory of the
+        # user's holding another by that name: the install fails there.
+        readme = self.layout()["README.md"]
         prefix = self.scratch() / "prefix"
-        (prefix / "share").mkdir(parents=True)
-        (prefix / "share" / "doc").write_text("the user's own\n")
+        (prefix / readme / readme.name).mkdir(parents=True)
         before = snapshot(prefix)
         result = self.install(prefix)
         self.assertNotEqual(result.returncode, 0)
-        self.assertIn(str(prefix / "bin" / Path(options.program).name), self.recorded_files())
+        self.assertIn(str(prefix / "bin" / Path(options.program).name),
+                      self.recorded_files(prefix))
         self.uninstall(prefix)
         self.assertEqual(snapshot(prefix), before)
 
@@ -201,7 +212,7 @@ class InstallTree(ScratchBuild):
         # The user replaced the program with a file of their own.
         program.write_text("the user's own\n")
         digest = hashlib.sha256(victim.read_bytes()).hexdigest()
-        with self.record().open("a") as record:
+        with self.record(prefix).open("a") as record:
             record.write(f"file {digest} {victim}\n"
                          f"file {digest} {prefix}/../{outside.name}/victim\n"
                          f"file {digest} victim\n"

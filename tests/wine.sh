@@ -37,9 +37,10 @@ start)
         flock 9
         printf '%s\n' "$token" >"$token_file"
         # A persistent server spares every run of the program a server start
-        # and its linger afterwards.  It runs as a daemon, so it must not
-        # hold the test's output open; one that is running already will do.
-        "$3" -p </dev/null >/dev/null 2>&1 || :
+        # and its linger afterwards.  It runs as a daemon, so it must hold
+        # neither the test's output nor the lock open; one that is running
+        # already will do.
+        "$3" -p </dev/null >/dev/null 2>&1 9>&- || :
     ) 9>"$lock"
     # Should the test run end without "stop" (interrupted, or killed by a
     # time-out), nothing of Wine may outlive it: a watchdog waits for the

@@ -90,7 +90,7 @@ else()
   find_program(IDBANNER_QEMU NAMES ${IDBANNER_CPU_QEMU})
   if(IDBANNER_QEMU)
     set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_QEMU})
-  elseif(NOT DEFINED BUILD_TESTING OR BUILD_TESTING)
+  elseif(NOT CMAKE_IN_TRY_COMPILE AND (NOT DEFINED BUILD_TESTING OR BUILD_TESTING))
     message(FATAL_ERROR "No ${IDBANNER_CPU_QEMU} found to run the tests for ${IDBANNER_CPU}; on "
                         "Debian or Ubuntu, apt-get install qemu-user-static (or -DBUILD_TESTING=OFF)")
   endif()
