@@ -62,4 +62,6 @@ if(GIT_EXECUTABLE AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
       -P ${PROJECT_SOURCE_DIR}/packaging/source/archive.cmake
     VERBATIM)
   add_custom_target(package_source DEPENDS dist)
+else()
+  message(STATUS "idbanner: not a git checkout, so no dist target: the source archive is made from one")
 endif()

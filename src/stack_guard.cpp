@@ -20,16 +20,21 @@ std::uintptr_t __stack_chk_guard = 0x2b992ddfa232U; // NOLINT: the compiler's na
 
 // A smashed stack ends the process at once, as MSVC's /GS does: the fail-fast
 // interrupt, with the stack-cookie code, and nothing that runs on that stack.
-[[noreturn]] void __stack_chk_fail() // NOLINT: the compiler's name
+// (Not declared noreturn: the compiler has declared it already, without.)
+// The compiler's name: NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+void __stack_chk_fail()
 {
-    __asm__ volatile("int $0x29" : : "c"(2)); // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE
+    // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE; only an instruction can raise it.
+    __asm__ volatile("int $0x29" : : "c"(2)); // NOLINT(hicpp-no-assembler)
     __builtin_unreachable();
 }
 
 // A fortified call that would overflow its buffer ends the process the same way.
-[[noreturn]] void __chk_fail() // NOLINT: the compiler's name
+// libssp's name: NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+void __chk_fail()
 {
     __stack_chk_fail();
+    __builtin_unreachable();
 }
 }
 
@@ -38,17 +43,18 @@ namespace
 
 // Runs before main, from the C runtime's start-up, whose frames carry no
 // canary; it must carry none either, since it changes the canary it would check.
-[[gnu::constructor, gnu::no_stack_protector]] void seed_stack_guard()
+__attribute__((constructor, no_stack_protector)) void seed_stack_guard()
 {
     FILETIME now{};
     GetSystemTimeAsFileTime(&now);
     LARGE_INTEGER counter{};
     QueryPerformanceCounter(&counter);
 
-    auto seed = static_cast<std::uintptr_t>(now.dwHighDateTime) << 32U | now.dwLowDateTime;
+    constexpr unsigned high = 32U; // where the high half of a 64-bit value starts
+    auto seed = static_cast<std::uintptr_t>(now.dwHighDateTime) << high | now.dwLowDateTime;
     const auto ticks = static_cast<std::uintptr_t>(counter.QuadPart);
-    seed ^= ticks << 32U ^ ticks;
-    seed ^= static_cast<std::uintptr_t>(GetCurrentThreadId()) << 32U ^ GetCurrentProcessId();
+    seed ^= ticks << high ^ ticks;
+    seed ^= static_cast<std::uintptr_t>(GetCurrentThreadId()) << high ^ GetCurrentProcessId();
     seed ^= reinterpret_cast<std::uintptr_t>(&now); // NOLINT: the stack's address is the point
     __stack_chk_guard = seed;
 }

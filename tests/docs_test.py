@@ -20,7 +20,12 @@ CI = SOURCE_DIR / ".ci" / "run"
 PRESETS = SOURCE_DIR / "CMakePresets.json"
 DOCUMENTS = (README, BUILDING, MANUAL)
 
-NUMBERS = {"eight": 8}
+# The number words that the documents may put before "line" or "lines".
+# "one" counts a message (one line on standard error, a one-line configure
+# message); every other is the banner's own count.
+NUMBERS = {word: n for n, word in enumerate(
+    "zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen "
+    "fifteen sixteen seventeen eighteen nineteen twenty".split())}
 
 
 def add_options(parser):
@@ -60,9 +65,12 @@ class Figures(Group):
                 content = text(document)
                 for size in re.findall(r"\b(\d+) bytes\b", content):
                     self.assertIn(size, sizes, f"{size} bytes")
-                for count in re.findall(r"\b(\w+)[- ]lines?\b", content):
-                    if count in NUMBERS:
+                for count in re.findall(r"\b(\w+)[- ]lines?\b", content, re.IGNORECASE):
+                    count = count.lower()
+                    if count in NUMBERS and count != "one":
                         self.assertEqual(NUMBERS[count], lines, f"{count} lines")
+                    if count.isdigit():
+                        self.assertEqual(int(count), lines, f"{count} lines")
         self.assertEqual(set(re.findall(r"\b(\d+) bytes\b", text(README))), sizes)
 
     def test_versions(self):

@@ -20,6 +20,8 @@ def add_options(parser):
     parser.add_argument("--readelf", help="readelf, GNU's or LLVM's")
     parser.add_argument("--linkage", choices=["static", "dynamic"], help="how it was linked")
     parser.add_argument("--libc", choices=["glibc", "other"], help="the C library it was built on")
+    parser.add_argument("--fortify", choices=["yes", "no"],
+                        help="whether it was built with _FORTIFY_SOURCE (read from glibc builds)")
     parser.add_argument("--machine", type=int,
                         help="the ELF header's machine number of the CPU it was built for")
     parser.add_argument("--build-path", action="append", default=[],
@@ -70,6 +72,17 @@ class ElfImage(Group):
             "libraries needed": [] if static else ["libc.so.6"],
         }
         self.assertEqual(facts, expected)
+
+    def test_fortified_as_built(self):
+        # glibc's fortified functions leave their names in the program: its
+        # fprintf becomes __fprintf_chk.  (A stack protector would leave
+        # __stack_chk_fail only in a function with a protected frame, and
+        # main has none, so it is not read.)
+        if options.libc != "glibc" or options.fortify is None:
+            self.skipTest("fortification is read from glibc builds, given --fortify")
+        symbols = self.readelf("--syms", "--dyn-syms")
+        fortified = re.search(r"\b__fprintf_chk\b", symbols) is not None
+        self.assertEqual(fortified, options.fortify == "yes")
 
     def test_holds_no_build_machine_path_nor_foreign_c_library(self):
         image = Path(options.program).read_bytes()

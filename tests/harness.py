@@ -3,11 +3,13 @@ command, and main(), which gives every test file the same command line:
 
     python3 tests/FILE.py [--list-groups] [OPTIONS] [-v] [GROUP...]
 
-A group is a test class.  --list-groups prints the file's groups, one a line,
-which is how CTest learns them.  With no GROUP, every group runs whose
-options were given, and the rest are skipped with the reason; a run that
-names its groups and skips all of them exits with SKIPPED, which CTest shows
-as a skipped test.  Imports nothing that only POSIX has.
+A group is a test class.  --list-groups prints, one a line, the file's
+groups whose options (its needs) are among the others given, which is how
+CTest learns them: a group that could only skip is not registered.  With no
+GROUP, every group runs whose options were given, and the rest are skipped
+with the reason; a run that names its groups and skips all of them exits
+with SKIPPED, which CTest shows as a skipped test.  Imports nothing that
+only POSIX has.
 """
 
 import argparse
@@ -71,20 +73,26 @@ class Group(unittest.TestCase):
 def main(add_options=None):
     """Parse the file's options, then list or run its groups."""
     module = sys.modules["__main__"]
+    if "--list-groups" in sys.argv[1:]:
+        # Only whether each option is given counts here: CTest passes the
+        # options unevaluated (generator expressions), so they are not parsed.
+        given = {argument[2:].split("=")[0].replace("-", "_")
+                 for argument in sys.argv[1:] if argument.startswith("--")}
+        for name, value in vars(module).items():
+            # A group has cases of its own; a class that only serves groups has none.
+            if isinstance(value, type) and issubclass(value, Group) and \
+                    any(attribute.startswith("test") for attribute in vars(value)) and \
+                    set(value.needs) <= given:
+                print(name)
+        return 0
     parser = argparse.ArgumentParser(description=(module.__doc__ or "").split("\n\n")[0])
-    parser.add_argument("--list-groups", action="store_true", help="print the groups and exit")
+    parser.add_argument("--list-groups", action="store_true",
+                        help="print the groups that the other options can serve, and exit")
     if add_options:
         add_options(parser)
     known, rest = parser.parse_known_args()
     vars(options).update(vars(known))
 
-    if known.list_groups:
-        for name, value in vars(module).items():
-            # A group has cases of its own; a class that only serves groups has none.
-            if isinstance(value, type) and issubclass(value, Group) and \
-                    any(attribute.startswith("test") for attribute in vars(value)):
-                print(name)
-        return 0
     program = unittest.main(module=module, argv=[sys.argv[0], *rest], exit=False)
     result = program.result
     if not result.wasSuccessful():

@@ -311,7 +311,7 @@ class DebugBuild(ScratchGroup):
         check([sys.executable, str(SOURCE_DIR / "tests" / "elf_image_test.py"),
                "--program", str(build / "idbanner"), "--readelf", options.readelf,
                "--linkage", options.linkage, "--libc", options.libc,
-               *(["--machine", options.machine] if options.machine else []),
+               *(["--machine", options.machine] if options.machine else []), "--fortify", "no",
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
 
 

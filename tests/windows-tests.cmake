@@ -1,26 +1,34 @@
 # The Windows behaviour tests: a Windows program of the same toolchain
-# (windows_test.cpp) starts idbanner.exe with CreateProcessW.  CTest runs it
+# (tests/windows/) starts idbanner.exe with CreateProcessW.  CTest runs it
 # natively on a Windows host, and through the cross emulator (Wine)
-# elsewhere.  Its groups are the names in its table of groups.
-add_executable(windows_test windows_test.cpp)
-target_link_libraries(windows_test PRIVATE idbanner_options)
-set_target_properties(windows_test PROPERTIES CXX_EXTENSIONS OFF)
+# elsewhere.  Its groups are those of windows/groups.def, which the program's
+# table is made from too.
+idbanner_program(windows_test
+  windows/main.cpp windows/harness.cpp windows/process.cpp windows/expect.cpp
+  windows/cases.cpp windows/console.cpp)
 if(MINGW)
   # wmain, and no MinGW DLLs to find at run time.
   target_link_options(windows_test PRIVATE -municode -static)
 endif()
 
-file(STRINGS windows_test.cpp group_lines REGEX "^ *{L\"[A-Za-z]+\", [a-z_]+},$")
-string(REGEX MATCHALL "L\"[A-Za-z]+\"" groups "${group_lines}")
-string(REGEX REPLACE "L\"([A-Za-z]+)\"" "\\1" groups "${groups}")
+set(groups_file ${CMAKE_CURRENT_SOURCE_DIR}/windows/groups.def)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${groups_file})
+file(STRINGS ${groups_file} lines)
+set(groups)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^IDBANNER_GROUP\\(([A-Za-z][A-Za-z0-9]*), [a-z_][a-z0-9_]*\\)$")
+    list(APPEND groups ${CMAKE_MATCH_1})
+  elseif(NOT line MATCHES "^(//.*)?$")
+    message(FATAL_ERROR "${groups_file}: not a group: ${line}")
+  endif()
+endforeach()
 if(NOT groups)
-  message(FATAL_ERROR "no groups found in windows_test.cpp")
+  message(FATAL_ERROR "${groups_file} lists no group")
 endif()
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS windows_test.cpp)
 foreach(group IN LISTS groups)
   add_test(NAME ${group} COMMAND windows_test ${group} $<TARGET_FILE:idbanner> ${golden})
-  set_tests_properties(${group} PROPERTIES LABELS process)
 endforeach()
+set_tests_properties(${groups} PROPERTIES LABELS process)
 
 # Under Wine, the tests run in a prefix of the build tree's own, which a
 # fixture makes before them and whose server it stops after them.
@@ -32,8 +40,9 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   add_test(NAME WinePrefix COMMAND sh ${wine_script} start ${wine} ${IDBANNER_WINESERVER})
   add_test(NAME WineStop COMMAND sh ${wine_script} stop ${IDBANNER_WINESERVER})
   set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
-  set_tests_properties(WineStop PROPERTIES FIXTURES_CLEANUP wine)
-  set_tests_properties(${groups} WinePrefix WineStop PROPERTIES LABELS process
+  set_tests_properties(WineStop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
+  set_tests_properties(WinePrefix WineStop PROPERTIES LABELS process)
+  set_tests_properties(${groups} WinePrefix WineStop PROPERTIES
     ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
   set_tests_properties(${groups} PROPERTIES FIXTURES_REQUIRED wine)
 endif()

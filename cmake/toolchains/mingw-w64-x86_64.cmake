@@ -11,15 +11,40 @@ if(NOT IDBANNER_MINGW_CXX)
   message(FATAL_ERROR "No MinGW-w64 x86-64 C++ compiler found; on Debian or Ubuntu, "
                       "apt-get install g++-mingw-w64-x86-64-posix")
 endif()
-set(CMAKE_CXX_COMPILER ${IDBANNER_MINGW_CXX})
 find_program(CMAKE_RC_COMPILER NAMES ${IDBANNER_MINGW_TRIPLE}-windres)
 
-# The tests run the programs under Wine, which only they need.  Debian's
-# wine64 keeps its 64-bit loader off PATH.
+# IDBANNER_MINGW_CLANG (the lint-windows preset): Clang targets MinGW-w64
+# instead, with the g++ installation's C++ headers and libraries and
+# MinGW-w64's own linker, so that clang-tidy can read the Windows sources.
+option(IDBANNER_MINGW_CLANG "Compile with Clang targeting MinGW-w64, for clang-tidy" OFF)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_MINGW_CLANG)
+if(IDBANNER_MINGW_CLANG)
+  find_program(IDBANNER_CLANGXX NAMES clang++ REQUIRED)
+  find_program(IDBANNER_MINGW_LD NAMES ${IDBANNER_MINGW_TRIPLE}-ld REQUIRED)
+  execute_process(COMMAND ${IDBANNER_MINGW_CXX} -print-libgcc-file-name
+    OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+  cmake_path(GET libgcc PARENT_PATH gcc_dir)
+  set(CMAKE_CXX_COMPILER ${IDBANNER_CLANGXX})
+  set(CMAKE_CXX_COMPILER_TARGET ${IDBANNER_MINGW_TRIPLE})
+  set(CMAKE_CXX_FLAGS_INIT "-nostdinc++ -isystem ${gcc_dir}/include/c++ -isystem ${gcc_dir}/include/c++/${IDBANNER_MINGW_TRIPLE} -isystem ${gcc_dir}/include/c++/backward")
+  # What g++'s driver adds by itself: its libraries' directory, and the
+  # threads library that the posix libstdc++ and libgcc_eh call, after them.
+  # (The link gets the compile flags too, whose header options mean nothing
+  # to it: -Qunused-arguments.)
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-Qunused-arguments -fuse-ld=${IDBANNER_MINGW_LD} -L${gcc_dir}")
+  set(CMAKE_CXX_STANDARD_LIBRARIES "-lstdc++ -lgcc_eh -lpthread")
+else()
+  set(CMAKE_CXX_COMPILER ${IDBANNER_MINGW_CXX})
+endif()
+
+# The tests run the programs under Wine, which only they need (the lint
+# build compiles them but runs none).  Debian's wine64 keeps its 64-bit
+# loader off PATH.
 find_program(IDBANNER_WINE64 NAMES wine64 PATHS /usr/lib/wine)
 if(IDBANNER_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_WINE64})
-elseif(NOT CMAKE_IN_TRY_COMPILE AND (NOT DEFINED BUILD_TESTING OR BUILD_TESTING))
+elseif(NOT CMAKE_IN_TRY_COMPILE AND NOT IDBANNER_MINGW_CLANG
+       AND (NOT DEFINED BUILD_TESTING OR BUILD_TESTING))
   message(FATAL_ERROR "No 64-bit Wine loader found to run the tests; on Debian or Ubuntu, "
                       "apt-get install wine64 (or -DBUILD_TESTING=OFF to build without tests)")
 endif()

@@ -1,8 +1,20 @@
 # The source archive, NAME.tar.gz in OUTPUT_DIR, with NAME.tar.gz.sha256
 # beside it: exactly the files that git tracks at HEAD, below NAME/, each
-# with the commit's time, so that the same commit gives the same bytes.
+# with the commit's time, so that the same commit gives the same bytes; the
+# commit's time also goes into packaging/source/commit-time, for the
+# packages built from the archive.  A work tree that differs from HEAD is
+# refused: the archive would not hold what the build does.
 #   cmake -DGIT=git -DSOURCE_DIR=. -DNAME=idbanner-1.0.0 -DOUTPUT_DIR=build -P archive.cmake
 set(archive ${NAME}.tar.gz)
+# The archive is the commit's: refused while the work tree says otherwise.
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-files=no
+  OUTPUT_VARIABLE changes COMMAND_ERROR_IS_FATAL ANY)
+if(NOT changes STREQUAL "")
+  execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} rev-parse --short HEAD
+    OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE)
+  message(FATAL_ERROR "dist archives the commit HEAD (${head}), but the work tree differs "
+    "from it:\n${changes}Commit or stash the changes first.")
+endif()
 execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} archive --format=tar.gz --prefix=${NAME}/
     --output=${OUTPUT_DIR}/${archive} HEAD
   COMMAND_ERROR_IS_FATAL ANY)

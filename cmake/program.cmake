@@ -1,0 +1,14 @@
+# idbanner_program(<name> [<source>...]): an executable built as the program
+# is, with the language level, warnings and hardening of idbanner_options
+# and no compiler extensions.  Without sources it is the program itself,
+# src/main.cpp: the shipped idbanner, and the memcheck twin of the tests.
+# The Windows test program is one with sources of its own.
+function(idbanner_program name)
+  set(sources ${ARGN})
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/src/main.cpp)
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE idbanner_options)
+  set_target_properties(${name} PROPERTIES CXX_EXTENSIONS OFF)
+endfunction()
