@@ -20,7 +20,7 @@ endfunction()
 
 # Where the page says the README is: a package's fixed place, or else the
 # place below whatever prefix the tree is installed or unpacked to.
-if(IDBANNER_PACKAGE_FORMAT STREQUAL "deb")
+if(IDBANNER_PACKAGE_FORMAT MATCHES "^(deb|rpm)$")
   set(IDBANNER_MAN_README ".IR ${CMAKE_INSTALL_FULL_DOCDIR}/README.md .")
 else()
   set(IDBANNER_MAN_README ".I ${CMAKE_INSTALL_DOCDIR}/README.md

@@ -6,6 +6,7 @@ project configures: run against a configured and built tree.
         [--groff groff] [--readelf readelf --linkage static --libc glibc] [--native] -v
 """
 
+import gzip
 import hashlib
 import os
 import re
@@ -30,6 +31,10 @@ def add_options(parser):
                         help="an option of the build's own configure, for the scratch builds "
                              "(repeatable)")
     parser.add_argument("--groff", help="groff, for ManualPage")
+    parser.add_argument("--rpm", help="rpm, for RpmPackage")
+    parser.add_argument("--launcher", action="append", default=[],
+                        help="a word of the command that runs the program, such as a CPU "
+                             "emulator, in front of it (repeatable)")
     parser.add_argument("--readelf", help="readelf, for DebugBuild")
     parser.add_argument("--linkage", help="how the program is linked, for DebugBuild")
     parser.add_argument("--libc", help="the C library, for DebugBuild")
@@ -259,6 +264,11 @@ class Package(ScratchBuild):
             with tarfile.open(artifact) as archive:
                 listed = below_top(member.name for member in archive.getmembers()
                                    if member.isfile())
+        elif artifact.name.endswith(".rpm"):  # its files are below /usr, the install prefix
+            listing = check(["rpm", "-qp", "--qf", "[%{FILEMODES:perms} %{FILENAMES}\n]",
+                             str(artifact)])
+            listed = {line.split(" ", 1)[1][len("/usr/"):] for line in listing.splitlines()
+                      if not line.startswith("d")}
         elif artifact.name.endswith(".zip"):
             with zipfile.ZipFile(artifact) as archive:
                 listed = below_top(name for name in archive.namelist()
@@ -273,6 +283,56 @@ class Package(ScratchBuild):
         checksum = Path(f"{artifact}.sha256").read_text()
         digest = hashlib.sha256(artifact.read_bytes()).hexdigest()
         self.assertEqual(checksum, f"{digest}  {artifact.name}\n")
+
+
+# RPM's names of the CPUs, by ELF machine number.
+RPM_ARCHITECTURES = {62: "x86_64", 183: "aarch64"}
+
+
+class RpmPackage(ScratchBuild):
+    """The .rpm has the header that RPM distributions expect and needs
+    nothing but rpm itself; installed into a scratch root it runs and has
+    its manual page, and removed, it leaves the root as it was."""
+
+    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "machine")
+
+    def test_header_install_run_and_removal(self):
+        out = self.scratch()
+        check([options.cpack, "-B", str(out)], cwd=self.build)
+        package = str(next(out.glob("*.rpm")))
+        cache = (self.build / "CMakeCache.txt").read_text()
+        version = re.search(r"(?m)^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache).group(1)
+        tags = ["NAME", "VERSION", "RELEASE", "ARCH", "LICENSE", "URL", "VENDOR", "PACKAGER"]
+        header = check([options.rpm, "-qp", "--qf", "\n".join(f"%{{{tag}}}" for tag in tags),
+                        package]).split("\n")
+        self.assertEqual(dict(zip(tags, header)), {
+            "NAME": "idbanner", "VERSION": version, "RELEASE": "1",
+            "ARCH": RPM_ARCHITECTURES[int(options.machine)], "LICENSE": "MIT",
+            "URL": "(none)", "VENDOR": "the idbanner authors",
+            "PACKAGER": "idbanner authors <authors@idbanner.example.org>"})
+        requires = check([options.rpm, "-qpR", package]).split()
+        self.assertEqual([name for name in requires if name.startswith("rpmlib(")
+                          or name[0] in "<=>" or name[0].isdigit()], requires)
+
+        # A root with what every system has: the directories the package
+        # shares with it.
+        root = self.scratch()
+        for directory in ("usr/bin", "usr/share/man/man1", "usr/share/doc"):
+            (root / directory).mkdir(parents=True)
+        check([options.rpm, "--root", str(root), "--initdb"])
+        database = check([options.rpm, "--eval", "%_dbpath"]).strip().lstrip("/")
+        outside_database = lambda tree: {path: what for path, what in tree.items()
+                                         if not path.startswith(database)}
+        before = outside_database(snapshot(root))
+        # A package for another CPU goes in all the same, to run under its emulator.
+        check([options.rpm, "--root", str(root), "--install", "--nodeps", package,
+               *(["--ignorearch"] if options.launcher else [])])
+        result = harness.run([*options.launcher, str(root / "usr" / "bin" / "idbanner")])
+        self.assertEqual((result.stdout, result.returncode), (GOLDEN, 0))
+        page = root / "usr" / "share" / "man" / "man1" / "idbanner.1.gz"
+        self.assertIn(b".TH IDBANNER 1", gzip.decompress(page.read_bytes()))
+        check([options.rpm, "--root", str(root), "--erase", "idbanner"])
+        self.assertEqual(outside_database(snapshot(root)), before)
 
 
 class ManualPage(Group):

@@ -1,0 +1,42 @@
+# An RPM package of the static program (the rpm presets build it on musl):
+# installed under /usr, it needs nothing of the system, so the one package
+# installs and runs on every RPM distribution of its CPU, old or new.
+# rpmlint's findings that are decisions, not defects, are filtered in
+# rpmlintrc beside this file, each with its reason.
+set(CPACK_GENERATOR RPM)
+set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
+set(CPACK_RPM_PACKAGE_RELEASE 1)
+set(CPACK_RPM_PACKAGE_LICENSE MIT) # the SPDX name
+set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
+set(CPACK_RPM_PACKAGE_SUMMARY "Print a fixed eight-line identification banner")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "\
+idbanner writes the same eight-line identification banner to standard
+output on every run and exits.  It takes no input: arguments are ignored
+and standard input is never read.  A banner that could not be written in
+full is reported on standard error and by a failing exit status.
+
+This build is a static program: it needs no library of the system.")
+set(CPACK_RPM_PACKAGE_VENDOR "the idbanner authors")
+if(IDBANNER_CPU_PROCESSOR)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_PROCESSOR}) # cmake/toolchains/cpus.cmake
+endif()
+# The directories the package shares with the system are the system's.
+set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
+  /usr/share/man /usr/share/man/man1 /usr/share/doc)
+set(CPACK_RPM_USER_FILELIST
+  "%doc ${CMAKE_INSTALL_FULL_DOCDIR}/README.md"
+  "%license ${CMAKE_INSTALL_FULL_DOCDIR}/LICENSE")
+# The same bytes from the same commit: the build time is the commit's
+# (SOURCE_DATE_EPOCH, packaging/cpack-options.cmake.in), and no build host
+# goes into the header.  rpmbuild's own post-install steps are not run: the
+# program is stripped already, by a strip that knows its CPU, and the
+# manual page is compressed already, with gzip, which every man reads.
+# The packager is the project: its CI builds what it publishes.
+set(CPACK_RPM_SPEC_MORE_DEFINE "\
+%define packager idbanner authors <authors@idbanner.example.org>
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible
+%define _build_id_links none
+%define __os_install_post %{nil}")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage-times.cmake)
