@@ -200,9 +200,13 @@ fi
 
 if [ -n "$windows_build" ]; then
     mingw=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || :)
-    # Debian keeps the 64-bit loader and server off PATH.
-    wine=$(command -v wine64 || echo /usr/lib/wine/wine64)
-    wineserver=$(command -v wineserver64 || echo /usr/lib/wine/wineserver64)
+    # The Wine loader that the build found (cmake/toolchains/), and the
+    # server beside it, where Debian keeps both, or else on PATH.
+    wine=$(sed -n 's/^IDBANNER_WINE64:FILEPATH=//p' "$windows_build/CMakeCache.txt")
+    for wineserver in "$(dirname "$wine")/wineserver64" "$(dirname "$wine")/wineserver" \
+        "$(command -v wineserver || :)"; do
+        [ ! -x "$wineserver" ] || break
+    done
     if [ -z "$mingw" ] || [ ! -x "$wine" ] || [ ! -x "$wineserver" ]; then
         echo "bench: the Windows build needs MinGW-w64's gcc and Wine" >&2
         exit 2

@@ -16,7 +16,7 @@ from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, options
 README = SOURCE_DIR / "README.md"
 BUILDING = SOURCE_DIR / "BUILDING.md"
 MANUAL = SOURCE_DIR / "man" / "idbanner.1.in"
-CI = SOURCE_DIR / ".ci" / "run"
+CI = SOURCE_DIR / ".ci" / "packages"
 PRESETS = SOURCE_DIR / "CMakePresets.json"
 DOCUMENTS = (README, BUILDING, MANUAL)
 
@@ -103,7 +103,7 @@ class Prerequisites(Group):
     installs for it, and the README's first command names the default's."""
 
     def ci_packages(self):
-        # .ci/run's table:   [build]="package ..."
+        # .ci/packages: [build]="package ..."
         return {build: set(names.split()) for build, names in
                 re.findall(r'^\s*\[([\w-]+)\]="([^"]*)"', text(CI), re.MULTILINE)}
 

@@ -22,6 +22,7 @@ def add_options(parser):
     parser.add_argument("--libc", choices=["glibc", "other"], help="the C library it was built on")
     parser.add_argument("--fortify", choices=["yes", "no"],
                         help="whether it was built with _FORTIFY_SOURCE (read from glibc builds)")
+    parser.add_argument("--object", help="the object file of its main(), for --fortify")
     parser.add_argument("--machine", type=int,
                         help="the ELF header's machine number of the CPU it was built for")
     parser.add_argument("--build-path", action="append", default=[],
@@ -35,8 +36,8 @@ class ElfImage(Group):
     INTERPRETERS = {62: "/lib64/ld-linux-x86-64.so.2", 183: "/lib/ld-linux-aarch64.so.1",
                     40: "/lib/ld-linux-armhf.so.3"}
 
-    def readelf(self, *args):
-        return subprocess.run([options.readelf, "--wide", *args, options.program],
+    def readelf(self, *args, file=None):
+        return subprocess.run([options.readelf, "--wide", *args, file or options.program],
                               capture_output=True, text=True, check=True).stdout
 
     def test_hardened_and_linked_as_built(self):
@@ -74,15 +75,18 @@ class ElfImage(Group):
         self.assertEqual(facts, expected)
 
     def test_fortified_as_built(self):
-        # glibc's fortified functions leave their names in the program: its
-        # fprintf becomes __fprintf_chk.  (A stack protector would leave
-        # __stack_chk_fail only in a function with a protected frame, and
-        # main has none, so it is not read.)
-        if options.libc != "glibc" or options.fortify is None:
-            self.skipTest("fortification is read from glibc builds, given --fortify")
-        symbols = self.readelf("--syms", "--dyn-syms")
-        fortified = re.search(r"\b__fprintf_chk\b", symbols) is not None
-        self.assertEqual(fortified, options.fortify == "yes")
+        # glibc's fortification turns the program's fprintf into the checked
+        # __fprintf_chk, which the object file of main() then calls.  It is
+        # read there, not in the program, which holds whatever the static C
+        # library calls too (Debian 13's libc.a calls __fprintf_chk itself).
+        # (A stack protector would leave __stack_chk_fail only in a function
+        # with a protected frame, and main has none, so it is not read.)
+        if options.libc != "glibc" or options.fortify is None or options.object is None:
+            self.skipTest("fortification is read from glibc builds, given --fortify and --object")
+        symbols = self.readelf("--syms", file=options.object)
+        called = set(re.findall(r"\bUND\s+(\S+)$", symbols, re.MULTILINE))
+        self.assertEqual(called & {"fprintf", "__fprintf_chk"},
+                         {"__fprintf_chk" if options.fortify == "yes" else "fprintf"})
 
     def test_holds_no_build_machine_path_nor_foreign_c_library(self):
         image = Path(options.program).read_bytes()

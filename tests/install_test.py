@@ -310,9 +310,16 @@ class RpmPackage(ScratchBuild):
             "ARCH": RPM_ARCHITECTURES[int(options.machine)], "LICENSE": "MIT",
             "URL": "(none)", "VENDOR": "the idbanner authors",
             "PACKAGER": "idbanner authors <authors@idbanner.example.org>"})
-        requires = check([options.rpm, "-qpR", package]).split()
-        self.assertEqual([name for name in requires if name.startswith("rpmlib(")
-                          or name[0] in "<=>" or name[0].isdigit()], requires)
+        # A static program requires nothing of the system: only the rpm
+        # features that the package's own format uses.
+        requires = check([options.rpm, "-qp", "--qf", "[%{REQUIRENAME}\n]", package]).split()
+        self.assertEqual([name for name in requires if not name.startswith("rpmlib(")], [])
+        # In the format that rpm 4.14 and later read: a lead of major version
+        # 3 (format 4), a gzip payload.
+        with open(package, "rb") as lead:
+            self.assertEqual(lead.read(6), b"\xed\xab\xee\xdb\x03\x00")
+        self.assertEqual(check([options.rpm, "-qp", "--qf", "%{PAYLOADCOMPRESSOR}", package]),
+                         "gzip")
 
         # A root with what every system has: the directories the package
         # shares with it.
@@ -359,7 +366,7 @@ class BuildType(ScratchGroup):
 
 class DebugBuild(ScratchGroup):
     """A Debug build out of the source tree leaks no path of the build
-    machine either, debug information included."""
+    machine either, debug information included, and is not fortified."""
 
     needs = ("cmake", "readelf", "linkage", "libc")
 
@@ -372,6 +379,7 @@ class DebugBuild(ScratchGroup):
                "--program", str(build / "idbanner"), "--readelf", options.readelf,
                "--linkage", options.linkage, "--libc", options.libc,
                *(["--machine", options.machine] if options.machine else []), "--fortify", "no",
+               "--object", str(next((build / "CMakeFiles" / "idbanner.dir").rglob("main.cpp.o"))),
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
 
 

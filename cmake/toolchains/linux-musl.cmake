@@ -13,7 +13,7 @@
 # so nothing of libc++ or libc++abi is linked.
 # On Debian and Ubuntu: apt-get install clang libc++-dev libclang-rt-dev musl-dev
 # and for another CPU, after dpkg --add-architecture <its Debian name>:
-# apt-get install lld musl-dev:<arch> libgcc-12-dev-<arch>-cross qemu-user-static
+# apt-get install lld musl-dev:<arch> gcc-<GNU triple> qemu-user-static
 #
 # A dynamic program would need musl's loader on every machine it runs on,
 # which is what this build exists to avoid: it links statically only.
@@ -70,14 +70,14 @@ else()
   set(CMAKE_SYSTEM_PROCESSOR ${IDBANNER_CPU_PROCESSOR})
   string(APPEND IDBANNER_CPU_FLAGS " --target=${IDBANNER_CPU_MUSL}")
   # Debian ships compiler-rt for the host alone; GCC's cross libgcc has the
-  # same builtins for the other CPUs.
+  # same builtins for the other CPUs, and comes with the cross compiler.
   # The newest GCC's, should there be more than one.
   file(GLOB libgcc /usr/lib/gcc-cross/${IDBANNER_CPU_GNU}/*/libgcc.a)
   list(SORT libgcc COMPARE NATURAL ORDER DESCENDING)
   list(POP_FRONT libgcc IDBANNER_BUILTINS)
   if(NOT IDBANNER_BUILTINS)
     message(FATAL_ERROR "No builtins found for ${IDBANNER_CPU}; on Debian or Ubuntu, "
-                        "apt-get install libgcc-12-dev-${IDBANNER_CPU_DEBIAN}-cross")
+                        "apt-get install gcc-${IDBANNER_CPU_GNU}")
   endif()
   find_program(IDBANNER_LLD NAMES ld.lld)
   if(NOT IDBANNER_LLD)
@@ -85,15 +85,10 @@ else()
                         "apt-get install lld")
   endif()
   set(link_flags "-fuse-ld=lld ")
-  find_program(CMAKE_STRIP NAMES llvm-strip llvm-strip-14 ${IDBANNER_CPU_GNU}-strip)
-  # The tests run it under the emulator, which only they need.
-  find_program(IDBANNER_QEMU NAMES ${IDBANNER_CPU_QEMU})
-  if(IDBANNER_QEMU)
-    set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_QEMU})
-  elseif(NOT CMAKE_IN_TRY_COMPILE AND (NOT DEFINED BUILD_TESTING OR BUILD_TESTING))
-    message(FATAL_ERROR "No ${IDBANNER_CPU_QEMU} found to run the tests for ${IDBANNER_CPU}; on "
-                        "Debian or Ubuntu, apt-get install qemu-user-static (or -DBUILD_TESTING=OFF)")
-  endif()
+  # LLVM's strip lies beside the Clang it came with, which Debian keeps off
+  # PATH under a versioned name; the cross binutils' strip knows the CPU too.
+  find_program(CMAKE_STRIP NAMES llvm-strip ${IDBANNER_CPU_GNU}-strip HINTS ${IDBANNER_CLANG_BIN})
+  idbanner_cpu_emulator()
 endif()
 
 # Only these headers: libc++, the compiler's own (stddef.h and the like), musl.

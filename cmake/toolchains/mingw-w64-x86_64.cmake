@@ -38,15 +38,17 @@ else()
 endif()
 
 # The tests run the programs under Wine, which only they need (the lint
-# build compiles them but runs none).  Debian's wine64 keeps its 64-bit
-# loader off PATH.
-find_program(IDBANNER_WINE64 NAMES wine64 PATHS /usr/lib/wine)
+# build compiles them but runs none).  Debian keeps Wine's 64-bit loader off
+# PATH: in /usr/lib/wine up to Debian 13, in the multiarch directory after.
+# Where it is missing, IDBANNER_EMULATOR_MISSING says what to install, and
+# the tests' configure stops with that line (tests/CMakeLists.txt).
+find_program(IDBANNER_WINE64 NAMES wine64 wine
+  PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
 if(IDBANNER_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_WINE64})
-elseif(NOT CMAKE_IN_TRY_COMPILE AND NOT IDBANNER_MINGW_CLANG
-       AND (NOT DEFINED BUILD_TESTING OR BUILD_TESTING))
-  message(FATAL_ERROR "No 64-bit Wine loader found to run the tests; on Debian or Ubuntu, "
-                      "apt-get install wine64 (or -DBUILD_TESTING=OFF to build without tests)")
+elseif(NOT IDBANNER_MINGW_CLANG)
+  set(IDBANNER_EMULATOR_MISSING "No 64-bit Wine loader found to run the tests; on Debian or \
+Ubuntu, apt-get install wine64 (or configure with -DBUILD_TESTING=OFF)")
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${IDBANNER_MINGW_TRIPLE})

@@ -20,6 +20,12 @@ set(CPACK_RPM_PACKAGE_VENDOR "the idbanner authors")
 if(IDBANNER_CPU_PROCESSOR)
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_PROCESSOR}) # cmake/toolchains/cpus.cmake
 endif()
+# The program is static: it needs no library and no loader of the system,
+# so nothing is required of it.  rpmbuild's dependency generator would read
+# the ELF file for the loader's features all the same (clang 19 links with
+# only the GNU hash table, which it turns into rtld(GNU_HASH)), so it is
+# not run on it; rpmbuild's own rpmlib() features stay, as rpm needs them.
+set(CPACK_RPM_PACKAGE_AUTOREQ no)
 # The directories the package shares with the system are the system's.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/man /usr/share/man/man1 /usr/share/doc)
@@ -31,12 +37,17 @@ set(CPACK_RPM_USER_FILELIST
 # goes into the header.  rpmbuild's own post-install steps are not run: the
 # program is stripped already, by a strip that knows its CPU, and the
 # manual page is compressed already, with gzip, which every man reads.
-# The packager is the project: its CI builds what it publishes.
+# The packager is the project: its CI builds what it publishes.  The
+# package is in the format that every rpm since 4.14 (RHEL 8) reads, with
+# a gzip payload, whatever the rpm that builds it would choose itself
+# (rpm 6 writes format 6, with zstd).
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define packager idbanner authors <authors@idbanner.example.org>
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible
 %define _build_id_links none
-%define __os_install_post %{nil}")
+%define __os_install_post %{nil}
+%define _rpmformat 4
+%define _binary_payload w9.gzdio")
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage-times.cmake)
