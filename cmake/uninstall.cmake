@@ -15,11 +15,15 @@ set(idbanner_record_script ${CMAKE_CURRENT_LIST_DIR}/install-record.cmake)
 # The record's first step, before any rule.  Paths go in as bracket
 # arguments, which read no character of theirs as syntax; the build tree is
 # the directory of the install script that runs this.
-set(idbanner_destinations_genex
-  "$<JOIN:$<TARGET_PROPERTY:idbanner,IDBANNER_INSTALL_DESTINATIONS>,\n>\n")
+foreach(what IN ITEMS DESTINATIONS FILES)
+  set(idbanner_${what}_genex
+    "$<JOIN:$<TARGET_PROPERTY:idbanner,IDBANNER_INSTALL_${what}>,\n>\n")
+endforeach()
 install(CODE "set(idbanner_build_dir \"\${CMAKE_CURRENT_LIST_DIR}\")
-set(idbanner_destinations [==[${idbanner_destinations_genex}]==])
-unset(idbanner_record)")
+set(idbanner_destinations [==[${idbanner_DESTINATIONS_genex}]==])
+set(idbanner_files [==[${idbanner_FILES_genex}]==])
+unset(idbanner_record)
+unset(idbanner_new_dirs)")
 install(SCRIPT ${idbanner_record_script})
 
 set(uninstall_script ${PROJECT_BINARY_DIR}/cmake_uninstall.cmake)

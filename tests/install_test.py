@@ -10,6 +10,7 @@ import gzip
 import hashlib
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tarfile
@@ -137,9 +138,14 @@ class InstallTree(ScratchBuild):
         return subprocess.run([options.cmake, "--install", str(self.build), "--prefix", str(prefix)],
                               capture_output=True, text=True, check=False, **kwargs)
 
-    def uninstall(self, prefix):
-        return check([options.cmake, f"-DCMAKE_INSTALL_PREFIX={prefix}", "-P",
-                      str(self.build / "cmake_uninstall.cmake")])
+    def uninstall(self, prefix, *, complete=True, **kwargs):
+        """Uninstall's output; it must succeed if complete, and fail otherwise."""
+        result = subprocess.run([options.cmake, f"-DCMAKE_INSTALL_PREFIX={prefix}", "-P",
+                                 str(self.build / "cmake_uninstall.cmake")],
+                                capture_output=True, text=True, check=False,
+                                timeout=harness.TIMEOUT, **kwargs)
+        self.assertEqual(result.returncode == 0, complete, result.stdout + result.stderr)
+        return result.stdout
 
     def record(self, prefix):
         """The record of an install into prefix (cmake/install-record.cmake)."""
@@ -183,13 +189,35 @@ class InstallTree(ScratchBuild):
                     self.assertFalse(prefix.exists())
                 self.assertIn("Nothing to uninstall", self.uninstall(prefix))
 
-    def test_a_prefix_that_cmake_cannot_carry_is_refused_before_anything_is_written(self):
-        prefix = self.prefix_with_users_own("semi;colon")
-        before = snapshot(prefix.parent), snapshot(self.build)
-        result = self.install(prefix)
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn("Refusing to install into", result.stderr)
-        self.assertEqual((snapshot(prefix.parent), snapshot(self.build)), before)
+    def test_a_destination_that_cmake_cannot_carry_is_refused_before_anything_is_written(self):
+        # prefix, DESTDIR (None: none), what the refusal names
+        cases = [
+            ("semi;colon", None, "';'"),
+            ("back\\slash", None, "'\\'"),
+            ("prefix", "relative/stage", "relative"),
+            ("prefix", "/stage\\x", "'\\'"),
+        ]
+        for name, destdir, why in cases:
+            with self.subTest(prefix=name, destdir=destdir):
+                prefix = self.prefix_with_users_own(name)
+                env = dict(os.environ)
+                if destdir is not None:
+                    env["DESTDIR"] = str(prefix.parent) + destdir if destdir.startswith("/") \
+                        else destdir
+                before = snapshot(prefix.parent), snapshot(self.build)
+                result = self.install(prefix, env=env, cwd=prefix.parent)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertRegex(" ".join(result.stderr.split()), f"Refusing .*{re.escape(why)}")
+                self.assertEqual((snapshot(prefix.parent), snapshot(self.build)), before)
+
+    def test_a_prefix_of_the_root_under_destdir(self):
+        stage = self.scratch() / "stage"
+        env = {**os.environ, "DESTDIR": str(stage)}
+        self.assertEqual(self.install("/", env=env).returncode, 0)
+        self.assertTrue((stage / "bin" / Path(options.program).name).is_file())
+        said = self.uninstall("/", env=env)
+        self.assertIn(f"Removed: {stage}/bin/{Path(options.program).name}\n", said)
+        self.assertEqual(snapshot(stage), {})
 
     def test_a_failed_install_leaves_a_record_of_what_it_wrote(self):
         # Where the README goes (after the program), a directory of the
@@ -211,6 +239,10 @@ class InstallTree(ScratchBuild):
         (outside / "empty").mkdir()
         victim = outside / "victim"
         victim.write_text("the user's own\n")
+        # The user's own copy of a file that the install writes, as it writes it.
+        licence = prefix / self.layout()["LICENSE"]
+        licence.parent.mkdir(parents=True)
+        licence.write_bytes((SOURCE_DIR / "LICENSE").read_bytes())
         before, before_outside = snapshot(prefix), snapshot(outside)
         self.assertEqual(self.install(prefix).returncode, 0)
         program = prefix / "bin" / Path(options.program).name
@@ -218,16 +250,56 @@ class InstallTree(ScratchBuild):
         program.write_text("the user's own\n")
         digest = hashlib.sha256(victim.read_bytes()).hexdigest()
         with self.record(prefix).open("a") as record:
-            record.write(f"file {digest} {victim}\n"
-                         f"file {digest} {prefix}/../{outside.name}/victim\n"
-                         f"file {digest} victim\n"
-                         f"dir {outside / 'empty'}\n")
-        said = self.uninstall(prefix)
+            record.write(f"file {digest} {victim}\nresolved {victim}\n"
+                         f"file {digest} {prefix}/../{outside.name}/victim\nresolved {victim}\n"
+                         f"file {digest} victim\nresolved victim\n"
+                         f"dir {outside / 'empty'}\nresolved {outside / 'empty'}\n")
+        said = self.uninstall(prefix, complete=False)
         self.assertIn(f"Refused (outside {prefix}): {victim}\n", said)
         self.assertIn(f"Kept (changed since the install): {program}\n", said)
+        self.assertNotIn(str(licence), said)
         self.assertEqual(snapshot(outside), before_outside)
         self.assertEqual(snapshot(prefix), {**before, "bin/" + program.name:
                                             ("file", b"the user's own\n")})
+        # What is left stays recorded: the next uninstall names it again.
+        self.assertEqual(self.uninstall(prefix, complete=False).splitlines(),
+                         [line for line in said.splitlines() if not line.startswith("-- Removed")])
+
+    def test_uninstall_is_not_redirected_or_stalled_by_what_replaced_a_path(self):
+        # How the user changed the installed tree: a directory swapped for a
+        # link to a copy elsewhere, or an installed file swapped for a FIFO
+        # or a link to a device.  The copy outside stays as it was, and every
+        # swapped entry stays in place.
+        def swap_for_link(path, outside):
+            copy = outside / "copy"
+            shutil.copytree(path, copy, symlinks=True)
+            shutil.rmtree(path)
+            path.symlink_to(copy)
+
+        def swap_for_fifo(path, outside):
+            path.unlink()
+            os.mkfifo(path)
+
+        def swap_for_device_link(path, outside):
+            path.unlink()
+            path.symlink_to("/dev/zero")
+
+        layout = self.layout()
+        cases = [(relative, swap_for_link) for relative in
+                 ["bin", "share", "share/doc", str(layout["README.md"].parent)]]
+        cases += [(str(layout["README.md"]), swap_for_fifo),
+                  (str(layout["LICENSE"]), swap_for_device_link)]
+        for relative, swap in cases:
+            with self.subTest(f"{relative}: {swap.__name__}"):
+                prefix = self.scratch() / "prefix"
+                outside = self.scratch()
+                self.assertEqual(self.install(prefix).returncode, 0)
+                swap(prefix / relative, outside)
+                before_outside = snapshot(outside)
+                said = self.uninstall(prefix, complete=False)
+                self.assertIn(f"Kept (", said)
+                self.assertEqual(snapshot(outside), before_outside)
+                self.assertTrue(os.path.lexists(prefix / relative))
 
     def test_uninstall_target_under_destdir(self):
         stage = self.scratch() / "stage"
@@ -242,6 +314,14 @@ class InstallTree(ScratchBuild):
         self.assertFalse(destination.exists())
         self.assertEqual({kind for kind, *_ in snapshot(stage).values()}, {"directory"}
                          if snapshot(stage) else set())
+
+    def test_uninstall_target_names_the_installs_that_it_does_not_remove(self):
+        prefix = self.scratch() / "elsewhere"
+        self.assertEqual(self.install(prefix).returncode, 0)
+        said = check([options.cmake, "--build", str(self.build), "--target", "uninstall"])
+        self.assertIn("Nothing to uninstall", said)
+        self.assertIn(f"-DCMAKE_INSTALL_PREFIX='{prefix}' -P", said)
+        self.uninstall(prefix)
 
 
 class Package(ScratchBuild):
