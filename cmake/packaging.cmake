@@ -44,6 +44,18 @@ endif()
 
 include(${package_dir}/package.cmake)
 
+# Whoever builds it, the same bytes: the staged tree's modes and times set
+# before the package is made, and the archives' owners, order and times
+# after (packaging/stage.cmake, packaging/normalise.py).
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
+find_package(Python3 3.8 COMPONENTS Interpreter)
+if(Python3_Interpreter_FOUND)
+  set(CPACK_IDBANNER_PYTHON ${Python3_EXECUTABLE})
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/normalise.cmake)
+else()
+  message(STATUS "idbanner: no python3; the archives keep the builder's owners and entry order")
+endif()
+
 find_package(Git QUIET)
 configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-options.cmake)

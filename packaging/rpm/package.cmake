@@ -33,8 +33,9 @@ set(CPACK_RPM_USER_FILELIST
   "%doc ${CMAKE_INSTALL_FULL_DOCDIR}/README.md"
   "%license ${CMAKE_INSTALL_FULL_DOCDIR}/LICENSE")
 # The same bytes from the same commit: the build time is the commit's
-# (SOURCE_DATE_EPOCH, packaging/cpack-options.cmake.in), and no build host
-# goes into the header.  rpmbuild's own post-install steps are not run: the
+# (SOURCE_DATE_EPOCH, packaging/cpack-options.cmake.in), every file's mode
+# and time are set (packaging/stage.cmake), and no build host goes into the
+# header.  rpmbuild's own post-install steps are not run: the
 # program is stripped already, by a strip that knows its CPU, and the
 # manual page is compressed already, with gzip, which every man reads.
 # The packager is the project: its CI builds what it publishes.  The
@@ -50,4 +51,3 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define __os_install_post %{nil}
 %define _rpmformat 4
 %define _binary_payload w9.gzdio")
-set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/stage-times.cmake)

@@ -15,7 +15,10 @@ if(NOT changes STREQUAL "")
   message(FATAL_ERROR "dist archives the commit HEAD (${head}), but the work tree differs "
     "from it:\n${changes}Commit or stash the changes first.")
 endif()
-execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} archive --format=tar.gz --prefix=${NAME}/
+# Whatever the builder's Git configuration says: modes 0644 and 0755 (Git's
+# own default umask is 002), and Git's own gzip.
+execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=022 -c "tar.tar.gz.command=git archive gzip"
+    archive --format=tar.gz --prefix=${NAME}/
     --output=${OUTPUT_DIR}/${archive} HEAD
   COMMAND_ERROR_IS_FATAL ANY)
 file(SHA256 ${OUTPUT_DIR}/${archive} digest)

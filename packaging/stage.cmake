@@ -1,0 +1,24 @@
+# Run by cpack once it has staged the install tree, before the package is
+# made (CPACK_PRE_BUILD_SCRIPTS): every directory and program gets mode
+# 0755 and every other file 0644, whatever the builder's umask, and every
+# file, link and directory the commit's time (SOURCE_DATE_EPOCH,
+# packaging/cpack-options.cmake.in), which a checkout or a build would
+# otherwise have set: the .deb and .rpm payloads keep both.  (Packages are
+# built on Linux, which has find, chmod and touch; a Windows file has no
+# such mode.)
+if(CMAKE_HOST_WIN32)
+  return()
+endif()
+set(stage "${CPACK_TEMPORARY_INSTALL_DIRECTORY}")
+execute_process(
+  COMMAND find "${stage}" -type d -exec chmod 0755 {} +
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+  COMMAND find "${stage}" -type f -perm -u+x -exec chmod 0755 {} +
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+  COMMAND find "${stage}" -type f ! -perm -u+x -exec chmod 0644 {} +
+  COMMAND_ERROR_IS_FATAL ANY)
+execute_process(
+  COMMAND find "${stage}" -exec touch -h -d "@$ENV{SOURCE_DATE_EPOCH}" {} +
+  COMMAND_ERROR_IS_FATAL ANY)
