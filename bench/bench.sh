@@ -9,8 +9,9 @@
 # a program for another CPU than this one's is skipped, with a line saying
 # so.  It builds only the floors, in a scratch directory.
 #
-# A Linux program is measured against floor.S (one write and one exit
-# system call, no C runtime), the cheapest standard process (/bin/true) and
+# A Linux program is measured against floor-CPU.S (one write and one exit
+# system call, no C runtime; x86_64 and aarch64, else the Linux builds are
+# skipped with a line saying so), the cheapest standard process (/bin/true) and
 # what a user would run instead (cat of the banner file).  A Windows
 # program (idbanner.exe) is measured under Wine against floor-windows.S
 # (WriteFile and ExitProcess, no C runtime), with the modules each loads;
@@ -153,23 +154,27 @@ for build in "$@"; do
         windows_build=$build
     elif [ -x "$build/idbanner" ]; then
         # A program for another CPU would run under an emulator, whose
-        # timings say nothing of the program's own.
-        machine=$(od -An -tu2 -j18 -N2 "$build/idbanner" | tr -d ' ')
-        case $host:$machine in
-        x86_64:62 | aarch64:183 | armv7l:40 | armv8l:40)
-            printf '%s\n' "$build" >>"$work/linux.builds" ;;
-        *)
-            echo "bench: skipping $build: its program is for another CPU than this $host," \
-                "and timings under an emulator mean nothing" >&2 ;;
-        esac
+        # timings say nothing of the program's own.  The CPU is the build's
+        # own word for it, as uname -m says it (cmake/toolchains/cpus.cmake).
+        processor=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
+            "$build"/CMakeFiles/*/CMakeSystem.cmake)
+        if [ "$processor" = "$host" ]; then
+            printf '%s\n' "$build" >>"$work/linux.builds"
+        else
+            echo "bench: skipping $build: its program is for another CPU ($processor) than" \
+                "this $host, and timings under an emulator mean nothing" >&2
+        fi
     else
         echo "bench: no program in $build; build it first" >&2
         exit 2
     fi
 done
 
-if [ -s "$work/linux.builds" ]; then
-    cc -nostdlib -static -Xassembler -I -Xassembler "$top/tests" -o "$work/floor" "$here/floor.S"
+floor_source=$here/floor-$host.S
+if [ -s "$work/linux.builds" ] && [ ! -f "$floor_source" ]; then
+    echo "bench: skipping the Linux builds: no floor is written for this CPU ($host)" >&2
+elif [ -s "$work/linux.builds" ]; then
+    cc -nostdlib -static -Xassembler -I -Xassembler "$top/tests" -o "$work/floor" "$floor_source"
     printf '%s\n' floor "$(quote "$work/floor")" >"$work/linux.commands"
     while IFS= read -r build; do
         printf '%s\n' "$(basename "$build")" "$(quote "$build/idbanner")" >>"$work/linux.commands"

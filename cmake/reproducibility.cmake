@@ -1,6 +1,12 @@
 # The same source gives the same bytes, wherever it is built.  (The archives'
 # time stamps are set in packaging/cpack-options.cmake.in.)
-if(NOT MSVC)
+if(MSVC)
+  # No time stamps in the objects or the image (/Brepro, the compiler's and
+  # the linker's), and a debug directory that names the PDB without the
+  # build machine's path.
+  target_compile_options(idbanner_options INTERFACE /Brepro)
+  target_link_options(idbanner_options INTERFACE /Brepro /PDBALTPATH:%_PDB%)
+else()
   # Keep the build machine's paths out of the binary, debug information
   # included: the directories themselves (the compilation directory has no
   # trailing slash) become ".".  The build tree comes last, so that it wins

@@ -3,7 +3,8 @@
 library that the documentation claims, read from the file.
 
     python3 tests/elf_image_test.py --program build/default/idbanner --readelf readelf \\
-        --linkage static --libc glibc [--build-path DIR...] -v
+        --linkage static --libc glibc --machine 62 --loader /lib64/ld-linux-x86-64.so.2 \\
+        [--fortify yes --object main.cpp.o] [--build-path DIR...] -v
 """
 
 import re
@@ -25,16 +26,13 @@ def add_options(parser):
     parser.add_argument("--object", help="the object file of its main(), for --fortify")
     parser.add_argument("--machine", type=int,
                         help="the ELF header's machine number of the CPU it was built for")
+    parser.add_argument("--loader", help="the dynamic loader that glibc's programs name there")
     parser.add_argument("--build-path", action="append", default=[],
                         help="a path of the build machine that no binary may hold (repeatable)")
 
 
 class ElfImage(Group):
-    needs = ("program", "readelf", "linkage", "libc")
-
-    # The dynamic loader that a dynamic program names, by machine.
-    INTERPRETERS = {62: "/lib64/ld-linux-x86-64.so.2", 183: "/lib/ld-linux-aarch64.so.1",
-                    40: "/lib/ld-linux-armhf.so.3"}
+    needs = ("program", "readelf", "linkage", "libc", "machine", "loader")
 
     def readelf(self, *args, file=None):
         return subprocess.run([options.readelf, "--wide", *args, file or options.program],
@@ -63,12 +61,12 @@ class ElfImage(Group):
         }
         static = options.linkage == "static"
         expected = {
-            "machine": options.machine or machine,
+            "machine": options.machine,
             "position independent": True,
             "relocations read-only after start-up": True,
             "bound at start-up": True,
             "non-executable stack": True,
-            "interpreter": None if static else self.INTERPRETERS.get(machine),
+            "interpreter": None if static else options.loader,
             # The program calls the C library alone.
             "libraries needed": [] if static else ["libc.so.6"],
         }

@@ -40,6 +40,8 @@ def add_options(parser):
     parser.add_argument("--linkage", help="how the program is linked, for DebugBuild")
     parser.add_argument("--libc", help="the C library, for DebugBuild")
     parser.add_argument("--machine", help="the ELF machine number of its CPU, for DebugBuild")
+    parser.add_argument("--loader", help="its CPU's dynamic loader of glibc, for DebugBuild")
+    parser.add_argument("--rpm-architecture", help="RPM's name of its CPU, for RpmPackage")
     parser.add_argument("--native", action="store_true",
                         help="the program runs on this host (installed, it is run)")
 
@@ -166,7 +168,10 @@ class InstallTree(ScratchBuild):
         return layout
 
     def test_install_then_uninstall_leaves_the_prefix_as_it_was(self):
-        for name in ["br[ack]ets", "st*r?", "two  blanks", "ünïcödé", "dollar$HOME", "new/prefix"]:
+        names = ["br[ack]ets", "two  blanks", "ünïcödé", "dollar$HOME", "new/prefix"]
+        if os.name != "nt":  # NTFS takes no * or ? in a name
+            names.append("st*r?")
+        for name in names:
             with self.subTest(name):
                 prefix = self.prefix_with_users_own(name) if name != "new/prefix" \
                     else self.scratch() / name
@@ -241,7 +246,7 @@ class InstallTree(ScratchBuild):
         victim.write_text("the user's own\n")
         # The user's own copy of a file that the install writes, as it writes it.
         licence = prefix / self.layout()["LICENSE"]
-        licence.parent.mkdir(parents=True)
+        licence.parent.mkdir(parents=True, exist_ok=True)
         licence.write_bytes((SOURCE_DIR / "LICENSE").read_bytes())
         before, before_outside = snapshot(prefix), snapshot(outside)
         self.assertEqual(self.install(prefix).returncode, 0)
@@ -285,10 +290,15 @@ class InstallTree(ScratchBuild):
             path.symlink_to("/dev/zero")
 
         layout = self.layout()
-        cases = [(relative, swap_for_link) for relative in
-                 ["bin", "share", "share/doc", str(layout["README.md"].parent)]]
+        # Each directory on the way to the program and to the README.
+        directories = {str(directory) for path in (layout[Path(options.program).name],
+                                                   layout["README.md"])
+                       for directory in path.parents if str(directory) != "."}
+        cases = [(relative, swap_for_link) for relative in sorted(directories)]
         cases += [(str(layout["README.md"]), swap_for_fifo),
                   (str(layout["LICENSE"]), swap_for_device_link)]
+        if os.name == "nt":
+            self.skipTest("Windows has no FIFO or device to swap in, nor a link without privilege")
         for relative, swap in cases:
             with self.subTest(f"{relative}: {swap.__name__}"):
                 prefix = self.scratch() / "prefix"
@@ -365,16 +375,12 @@ class Package(ScratchBuild):
         self.assertEqual(checksum, f"{digest}  {artifact.name}\n")
 
 
-# RPM's names of the CPUs, by ELF machine number.
-RPM_ARCHITECTURES = {62: "x86_64", 183: "aarch64"}
-
-
 class RpmPackage(ScratchBuild):
     """The .rpm has the header that RPM distributions expect and needs
     nothing but rpm itself; installed into a scratch root it runs and has
     its manual page, and removed, it leaves the root as it was."""
 
-    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "machine")
+    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "rpm_architecture")
 
     def test_header_install_run_and_removal(self):
         out = self.scratch()
@@ -387,7 +393,7 @@ class RpmPackage(ScratchBuild):
                         package]).split("\n")
         self.assertEqual(dict(zip(tags, header)), {
             "NAME": "idbanner", "VERSION": version, "RELEASE": "1",
-            "ARCH": RPM_ARCHITECTURES[int(options.machine)], "LICENSE": "MIT",
+            "ARCH": options.rpm_architecture, "LICENSE": "MIT",
             "URL": "(none)", "VENDOR": "the idbanner authors",
             "PACKAGER": "idbanner authors <authors@idbanner.example.org>"})
         # A static program requires nothing of the system: only the rpm
@@ -448,7 +454,7 @@ class DebugBuild(ScratchGroup):
     """A Debug build out of the source tree leaks no path of the build
     machine either, debug information included, and is not fortified."""
 
-    needs = ("cmake", "readelf", "linkage", "libc")
+    needs = ("cmake", "readelf", "linkage", "libc", "machine", "loader")
 
     def test_holds_no_build_machine_path(self):
         build = self.scratch() / "debug"
@@ -458,7 +464,7 @@ class DebugBuild(ScratchGroup):
         check([sys.executable, str(SOURCE_DIR / "tests" / "elf_image_test.py"),
                "--program", str(build / "idbanner"), "--readelf", options.readelf,
                "--linkage", options.linkage, "--libc", options.libc,
-               *(["--machine", options.machine] if options.machine else []), "--fortify", "no",
+               "--machine", options.machine, "--loader", options.loader, "--fortify", "no",
                "--object", str(next((build / "CMakeFiles" / "idbanner.dir").rglob("main.cpp.o"))),
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
 

@@ -4,7 +4,7 @@ a 64-bit console program with the platform's hardening flags, importing
 only Windows' own kernel and its C runtime, with its version resource.
 Pure Python, so it runs on any host:
 
-    python3 tests/pe_image_test.py --program idbanner.exe --runtime msvcrt \\
+    python3 tests/pe_image_test.py --program idbanner.exe --runtime msvcrt --guard-cf no \\
         --version 1.0.0 [--build-path DIR...] -v
 """
 
@@ -27,6 +27,9 @@ HARDENING_FLAGS = {
     "NX_COMPAT": 0x0100,
     "TERMINAL_SERVER_AWARE": 0x8000,
 }
+# Control-flow guard, which the MSVC build asks for (/guard:cf) and GNU ld
+# does not set.
+GUARD_CF = 0x4000
 # The C runtime's DLLs, by the runtime the program was built against; a
 # static runtime has none.
 RUNTIME_DLLS = {"msvcrt": {"msvcrt.dll"}, "static": set()}
@@ -37,6 +40,8 @@ def add_options(parser):
     parser.add_argument("--runtime", choices=sorted(RUNTIME_DLLS),
                         help="the C runtime it was built against")
     parser.add_argument("--version", help="the project's version, for the version resource")
+    parser.add_argument("--guard-cf", choices=["yes", "no"],
+                        help="whether it was built with control-flow guard")
     parser.add_argument("--build-path", action="append", default=[],
                         help="a path of the build machine that no binary may hold (repeatable)")
 
@@ -82,7 +87,7 @@ class PortableExecutable:
 
 
 class WindowsImage(Group):
-    needs = ("program", "runtime", "version")
+    needs = ("program", "runtime", "version", "guard_cf")
 
     def setUp(self):
         self.image = Path(options.program).read_bytes()
@@ -95,10 +100,12 @@ class WindowsImage(Group):
             "subsystem": self.pe.subsystem,
             "hardening": sorted(name for name, bit in HARDENING_FLAGS.items()
                                 if self.pe.dll_characteristics & bit),
+            "control-flow guard": bool(self.pe.dll_characteristics & GUARD_CF),
         }
         self.assertEqual(facts, {"machine": hex(MACHINE_AMD64), "optional header": hex(PE32_PLUS),
                                  "subsystem": SUBSYSTEM_CONSOLE,
-                                 "hardening": sorted(HARDENING_FLAGS)})
+                                 "hardening": sorted(HARDENING_FLAGS),
+                                 "control-flow guard": options.guard_cf == "yes"})
 
     def test_imports_only_the_kernel_and_the_c_runtime(self):
         # A MinGW runtime DLL (libstdc++, libgcc_s, libwinpthread, libssp)

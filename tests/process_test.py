@@ -7,12 +7,12 @@ banner.txt byte for byte.  By hand:
 
     python3 tests/process_test.py --program build/default/idbanner -v [GROUP...]
 
-A Windows build is tested by windows_test.cpp instead, as a Windows parent.
+A Windows build is tested by the Windows test program (tests/windows/)
+instead, as a Windows parent.
 """
 
 import ctypes
 import os
-import platform
 import pty
 import re
 import shutil
@@ -40,6 +40,9 @@ def add_options(parser):
                              "emulator, in front of it (repeatable)")
     parser.add_argument("--valgrind", help="valgrind, for MemoryCheck")
     parser.add_argument("--strace", help="strace, for TerminalWrite")
+    parser.add_argument("--seccomp-close", metavar="AUDIT:CLOSE",
+                        help="this machine's audit architecture and number of close(2), "
+                             "for a seccomp filter that fails it")
     parser.add_argument("--memcheck-program",
                         help="what MemoryCheck runs, where valgrind cannot follow the program "
                              "(default: the program)")
@@ -80,16 +83,12 @@ def limit_file_size(size, *, ignore_sigxfsz=True):
     return setup
 
 
-# What a seccomp filter needs of this machine's system calls: the audit
-# architecture and the number of close(2).  (Under a user-mode emulator, the
-# emulator's own calls are this machine's.)
-SECCOMP_SYSTEMS = {"x86_64": (0xC000003E, 3), "aarch64": (0xC00000B7, 57)}
-
-
 def close_of_standard_output_fails():
     """A setup under which close(1) fails with EIO and closes nothing, by a
-    seccomp filter that the program inherits across exec, static or not."""
-    arch, close = SECCOMP_SYSTEMS[platform.machine()]
+    seccomp filter that the program inherits across exec, static or not.
+    It matches this machine's system calls (--seccomp-close): under a
+    user-mode emulator, the emulator's own calls are this machine's."""
+    arch, close = (int(number, 0) for number in options.seccomp_close.split(":"))
     ld, jeq, ret = 0x20, 0x15, 0x06  # BPF_LD|W|ABS, BPF_JMP|JEQ|K, BPF_RET|K
     allow, eio = 0x7FFF0000, 0x00050000 | 5  # SECCOMP_RET_ALLOW, SECCOMP_RET_ERRNO|EIO
     program = [  # (code, jump if true, jump if false, k) over struct seccomp_data
@@ -174,9 +173,7 @@ class Arguments(ProgramGroup):
 
 
 class StandardInput(ProgramGroup):
-    def test_end_of_file(self):
-        self.assertBanner(run(stdin=subprocess.DEVNULL))
-
+    # (At end of file, /dev/null, is how every case runs it.)
     def test_closed(self):
         self.assertBanner(run(stdin=None, setup=lambda: os.close(0)))
 
@@ -218,17 +215,29 @@ class Environment(ProgramGroup):
 
 class Loader(ProgramGroup):
     """What the documentation says of the dynamic loader: a dynamic program's
-    loader reads the LD_* variables, as for every dynamic program; a static
-    program has no loader and reads none."""
+    loader reads the LD_* variables, as for every dynamic program.  A static
+    program has no loader; static glibc's start-up reads some of the same
+    variables, and GLIBC_TUNABLES, itself, and none of them changes a byte
+    of what it writes."""
 
     needs = ("program", "linkage")
 
+    # What static glibc's start-up reads, each set as a user might.
+    STARTUP_VARIABLES = {
+        "LD_TRACE_LOADED_OBJECTS": "1", "LD_LIBRARY_PATH": "/nonexistent", "LD_BIND_NOW": "1",
+        "LD_BIND_NOT": "1", "LD_WARN": "1", "LD_DYNAMIC_WEAK": "1",
+        "LD_PROFILE_OUTPUT": "/nonexistent", "LD_SHOW_AUXV": "1", "LD_PRELOAD": "/nonexistent.so",
+        "GLIBC_TUNABLES": "glibc.malloc.check=3:glibc.malloc.perturb=165:glibc.cpu.hwcaps=-AVX2",
+    }
+
     def test_loader_variables(self):
-        result = run(env={"LD_TRACE_LOADED_OBJECTS": "1"})
         if options.linkage == "static":
-            self.assertBanner(result)
+            for name, value in self.STARTUP_VARIABLES.items():
+                with self.subTest(name):
+                    self.assertBanner(run(env={name: value}))
         else:
             # The loader lists the libraries instead of running the program.
+            result = run(env={"LD_TRACE_LOADED_OBJECTS": "1"})
             self.assertIn(b"libc.so.6", result.stdout)
             self.assertNotIn(GOLDEN, result.stdout)
             self.assertEqual(result.returncode, 0)
@@ -347,8 +356,8 @@ class WriteErrors(ProgramGroup):
                 self.assertWriteError(result, description)
 
     def test_failing_close_after_the_bytes_have_left(self):
-        if platform.machine() not in SECCOMP_SYSTEMS:
-            self.skipTest(f"no seccomp filter written for {platform.machine()}")
+        if options.seccomp_close is None:
+            self.skipTest("needs --seccomp-close, this machine's numbers for a seccomp filter")
         path = self.scratch("out")
         with open(path, "wb") as output:
             result = run(stdout=output, setup=close_of_standard_output_fails())

@@ -25,10 +25,20 @@ endforeach()
 if(NOT groups)
   message(FATAL_ERROR "${groups_file} lists no group")
 endif()
+# Each group runs the program that the build made, and again, as
+# Shipped<group>, the one that the zip holds (tests/CMakeLists.txt).
+set(shipped_groups)
 foreach(group IN LISTS groups)
   add_test(NAME ${group} COMMAND windows_test ${group} $<TARGET_FILE:idbanner> ${golden})
+  if(Python3_Interpreter_FOUND)
+    add_test(NAME Shipped${group} COMMAND windows_test ${group} ${shipped_program} ${golden})
+    list(APPEND shipped_groups Shipped${group})
+  endif()
 endforeach()
-set_tests_properties(${groups} PROPERTIES LABELS process)
+set_tests_properties(${groups} ${shipped_groups} PROPERTIES LABELS process)
+if(shipped_groups)
+  set_tests_properties(${shipped_groups} PROPERTIES FIXTURES_REQUIRED shipped)
+endif()
 
 # Under Wine, the tests run in a prefix of the build tree's own, which a
 # fixture makes before them and whose server it stops after them.
@@ -43,7 +53,10 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set_tests_properties(WinePrefix PROPERTIES FIXTURES_SETUP wine TIMEOUT 300)
   set_tests_properties(WineStop PROPERTIES FIXTURES_CLEANUP wine TIMEOUT 60)
   set_tests_properties(WinePrefix WineStop PROPERTIES LABELS process)
-  set_tests_properties(${groups} WinePrefix WineStop PROPERTIES
+  set_tests_properties(${groups} ${shipped_groups} WinePrefix WineStop PROPERTIES
     ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix;WINEDEBUG=-all;WINEDLLOVERRIDES=mscoree,mshtml=")
   set_tests_properties(${groups} PROPERTIES FIXTURES_REQUIRED wine)
+  if(shipped_groups)
+    set_tests_properties(${shipped_groups} PROPERTIES FIXTURES_REQUIRED "wine;shipped")
+  endif()
 endif()

@@ -1,35 +1,61 @@
-# The CPUs that the Linux builds are made for, and what each tool calls
-# each of them: the one place to add a CPU.  A toolchain file includes this
-# and calls idbanner_cpu(<cpu>), which sets, for that CPU:
-#   IDBANNER_CPU_PROCESSOR   CMAKE_SYSTEM_PROCESSOR, as uname -m says it
-#   IDBANNER_CPU_NAME        its name in the release archives' names
-#   IDBANNER_CPU_DEBIAN      Debian's name of the architecture
-#   IDBANNER_CPU_GNU         Debian's GNU triple: cross compilers, libgcc
-#   IDBANNER_CPU_MUSL        Clang's target for musl, and musl's directories
-#   IDBANNER_CPU_FLAGS       what Clang needs beyond the target for the ABI
-#   IDBANNER_CPU_QEMU        the user-mode emulator that runs it on another CPU
-#                            (idbanner_cpu_emulator() finds it)
-#   IDBANNER_CPU_ELF         the ELF header's machine number
+# The CPUs that the Linux builds are made for, and everything that each
+# tool, package and test calls each of them: the one table of CPUs.  The
+# toolchain files, the packaging and the tests include this; a build for
+# one of them calls idbanner_cpu(<cpu>), and the tests' configure does for
+# the host's own CPU, which sets, for that CPU:
+#   IDBANNER_CPU_PROCESSOR    CMAKE_SYSTEM_PROCESSOR, as uname -m says it
+#   IDBANNER_CPU_NAME         its name in the release archives' names
+#   IDBANNER_CPU_DEBIAN       Debian's name of the architecture
+#   IDBANNER_CPU_RPM          RPM's name of the architecture
+#   IDBANNER_CPU_GNU          Debian's GNU triple: cross compilers, libgcc
+#   IDBANNER_CPU_MUSL         Clang's target for musl, and musl's directories
+#   IDBANNER_CPU_FLAGS        what the compiler needs beyond the target for the ABI
+#   IDBANNER_CPU_QEMU         the user-mode emulator that runs it on another CPU
+#                             (idbanner_cpu_emulator() finds it)
+#   IDBANNER_CPU_ELF          the ELF header's machine number
+#   IDBANNER_CPU_LOADER       the dynamic loader that glibc's programs name
+#   IDBANNER_CPU_AUDIT        the kernel's audit architecture, which a seccomp
+#   IDBANNER_CPU_CLOSE        filter matches, and the number of close(2) there
 #
 # 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.  Its
 # exception tables would call for the unwinder, which a C program (as this
 # is, but for its headers) has no use for: no unwind tables.
-set(idbanner_cpus
-  #  cpu     processor name    debian gnu triple          musl target          qemu          elf
-  "x86_64   x86_64    x86_64  amd64  x86_64-linux-gnu      x86_64-linux-musl    qemu-x86_64   62"
-  "aarch64  aarch64   aarch64 arm64  aarch64-linux-gnu     aarch64-linux-musl   qemu-aarch64  183"
-  "armhf    armv7l    armhf   armhf  arm-linux-gnueabihf   arm-linux-musleabihf qemu-arm      40")
 set(idbanner_cpus_file ${CMAKE_CURRENT_LIST_FILE})
-set(idbanner_cpu_flags_armhf
-  -march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -fno-exceptions -fno-unwind-tables)
+set(idbanner_cpu_fields PROCESSOR NAME DEBIAN RPM GNU MUSL QEMU ELF LOADER AUDIT CLOSE)
+set(idbanner_cpus "")
+
+# idbanner_cpu_row(<cpu> PROCESSOR <p> NAME <n> ... [FLAGS <flag>...]): a CPU of the table.
+function(idbanner_cpu_row cpu)
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "${idbanner_cpu_fields}" "FLAGS")
+  foreach(field IN LISTS idbanner_cpu_fields)
+    if(NOT DEFINED row_${field})
+      message(FATAL_ERROR "${idbanner_cpus_file}: CPU ${cpu} has no ${field}")
+    endif()
+    set(idbanner_cpu_${cpu}_${field} "${row_${field}}" PARENT_SCOPE)
+  endforeach()
+  string(JOIN " " flags ${row_FLAGS})
+  set(idbanner_cpu_${cpu}_FLAGS "${flags}" PARENT_SCOPE)
+  set(idbanner_cpus ${idbanner_cpus} ${cpu} PARENT_SCOPE)
+endfunction()
+
+idbanner_cpu_row(x86_64
+  PROCESSOR x86_64   NAME x86_64   DEBIAN amd64   RPM x86_64
+  GNU x86_64-linux-gnu        MUSL x86_64-linux-musl       QEMU qemu-x86_64
+  ELF 62    LOADER /lib64/ld-linux-x86-64.so.2    AUDIT 0xC000003E CLOSE 3)
+idbanner_cpu_row(aarch64
+  PROCESSOR aarch64  NAME aarch64  DEBIAN arm64   RPM aarch64
+  GNU aarch64-linux-gnu       MUSL aarch64-linux-musl      QEMU qemu-aarch64
+  ELF 183   LOADER /lib/ld-linux-aarch64.so.1     AUDIT 0xC00000B7 CLOSE 57)
+idbanner_cpu_row(armhf
+  PROCESSOR armv7l   NAME armhf    DEBIAN armhf   RPM armv7hl
+  GNU arm-linux-gnueabihf     MUSL arm-linux-musleabihf    QEMU qemu-arm
+  ELF 40    LOADER /lib/ld-linux-armhf.so.3       AUDIT 0x40000028 CLOSE 6
+  FLAGS -march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -fno-exceptions -fno-unwind-tables)
 
 # The host's own CPU, under the name that the table gives it.
 function(idbanner_host_cpu result)
-  foreach(row IN LISTS idbanner_cpus)
-    string(REGEX MATCHALL "[^ ]+" fields "${row}")
-    list(GET fields 1 processor)
-    if(processor STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
-      list(GET fields 0 cpu)
+  foreach(cpu IN LISTS idbanner_cpus)
+    if(idbanner_cpu_${cpu}_PROCESSOR STREQUAL CMAKE_HOST_SYSTEM_PROCESSOR)
       set(${result} ${cpu} PARENT_SCOPE)
       return()
     endif()
@@ -39,25 +65,12 @@ endfunction()
 
 # idbanner_cpu(<cpu>): the IDBANNER_CPU_* of that CPU, or a fatal error.
 macro(idbanner_cpu cpu)
-  set(idbanner_found_cpu OFF)
-  foreach(idbanner_row IN LISTS idbanner_cpus)
-    string(REGEX MATCHALL "[^ ]+" idbanner_fields "${idbanner_row}")
-    list(GET idbanner_fields 0 idbanner_name)
-    if(idbanner_name STREQUAL "${cpu}")
-      list(GET idbanner_fields 1 IDBANNER_CPU_PROCESSOR)
-      list(GET idbanner_fields 2 IDBANNER_CPU_NAME)
-      list(GET idbanner_fields 3 IDBANNER_CPU_DEBIAN)
-      list(GET idbanner_fields 4 IDBANNER_CPU_GNU)
-      list(GET idbanner_fields 5 IDBANNER_CPU_MUSL)
-      list(GET idbanner_fields 6 IDBANNER_CPU_QEMU)
-      list(GET idbanner_fields 7 IDBANNER_CPU_ELF)
-      string(JOIN " " IDBANNER_CPU_FLAGS ${idbanner_cpu_flags_${cpu}})
-      set(idbanner_found_cpu ON)
-    endif()
-  endforeach()
-  if(NOT idbanner_found_cpu)
+  if(NOT "${cpu}" IN_LIST idbanner_cpus)
     message(FATAL_ERROR "IDBANNER_CPU=${cpu}: not one of the CPUs in ${idbanner_cpus_file}")
   endif()
+  foreach(idbanner_field IN LISTS idbanner_cpu_fields ITEMS FLAGS)
+    set(IDBANNER_CPU_${idbanner_field} "${idbanner_cpu_${cpu}_${idbanner_field}}")
+  endforeach()
 endmacro()
 
 # idbanner_cpu_emulator([<option>...]): the emulator of the CPU that

@@ -2,7 +2,7 @@
 # with the banner's bytes and one exit, and no C runtime at all.  The
 # benchmark measures every build against it.
 #
-#   cc -nostdlib -static -Wa,-I,DIR_OF_BANNER_TXT -o floor floor.S
+#   cc -nostdlib -static -Wa,-I,DIR_OF_BANNER_TXT -o floor floor-x86_64.S
 
     .text
     .globl _start
