@@ -54,7 +54,7 @@ function(idbanner_destination destination_var record_var)
     # DESTDIR goes in front of the prefix as text, as the install puts it.
     cmake_path(SET destination NORMALIZE "${destdir}/${prefix}")
   endif()
-  string(REGEX REPLACE "(.)/$" "\\1" destination "${destination}")
+  string(REGEX REPLACE "([^:])/$" "\\1" destination "${destination}")
   string(SHA256 key "${destination}")
   set(idbanner_prefix "${prefix}" PARENT_SCOPE)
   set(idbanner_destdir "${destdir}" PARENT_SCOPE)

@@ -42,7 +42,7 @@ macro(idbanner_installed_path relative result)
     set(${result} "${idbanner_destination}/${relative}")
   endif()
   cmake_path(SET ${result} NORMALIZE "${${result}}")
-  string(REGEX REPLACE "(.)/$" "\\1" ${result} "${${result}}")
+  string(REGEX REPLACE "([^:])/$" "\\1" ${result} "${${result}}")
 endmacro()
 
 if(NOT DEFINED idbanner_record)

@@ -8,7 +8,9 @@ project configures: run against a configured and built tree.
 
 import gzip
 import hashlib
+import ntpath
 import os
+import posixpath
 import re
 import shutil
 import subprocess
@@ -63,6 +65,18 @@ def tree(top):
         found.update(f"{relative / name}/" for name in subdirectories)
         found.update(str(relative / name) for name in files)
     return found
+
+
+def record_key(destination, flavour=os.path):
+    """The name of the install record of a destination, as
+    cmake/install-destination.cmake makes it: the SHA-256 of the absolute,
+    normalised path, with forward slashes and no trailing one (but the
+    root's).  flavour is os.path, or posixpath or ntpath for another
+    system's paths."""
+    path = flavour.normpath(destination).replace(flavour.sep, "/")
+    if len(path) > 1 and path.endswith("/") and not path.endswith(":/"):
+        path = path[:-1]
+    return hashlib.sha256(path.encode()).hexdigest()
 
 
 def below_top(names):
@@ -151,8 +165,7 @@ class InstallTree(ScratchBuild):
 
     def record(self, prefix):
         """The record of an install into prefix (cmake/install-record.cmake)."""
-        key = hashlib.sha256(str(prefix).encode()).hexdigest()
-        return self.build / "install-records" / f"{key}.txt"
+        return self.build / "install-records" / f"{record_key(str(prefix))}.txt"
 
     def recorded_files(self, prefix):
         return {line.split(" ", 2)[2] for line in self.record(prefix).read_text().splitlines()
@@ -332,6 +345,42 @@ class InstallTree(ScratchBuild):
         self.assertIn("Nothing to uninstall", said)
         self.assertIn(f"-DCMAKE_INSTALL_PREFIX='{prefix}' -P", said)
         self.uninstall(prefix)
+
+
+class RecordKey(Group):
+    """The record's name is worked out alike by CMake and by these tests,
+    for this system's paths and for Windows'."""
+
+    def test_paths_name_the_record_as_cmake_does(self):
+        sha = lambda text: hashlib.sha256(text.encode()).hexdigest()
+        cases = [
+            (posixpath, "/opt/idbanner", "/opt/idbanner"),
+            (posixpath, "/opt//idbanner/./bin/../", "/opt/idbanner"),
+            (posixpath, "/", "/"),
+            (ntpath, "C:\\Program Files\\idbanner", "C:/Program Files/idbanner"),
+            (ntpath, "C:\\Program Files\\idbanner\\", "C:/Program Files/idbanner"),
+            (ntpath, "C:/Users/me/../you\\.local", "C:/Users/you/.local"),
+            (ntpath, "C:\\", "C:/"),
+        ]
+        for flavour, destination, as_cmake_writes_it in cases:
+            with self.subTest(destination):
+                self.assertEqual(record_key(destination, flavour), sha(as_cmake_writes_it))
+                if options.cmake and flavour is os.path:
+                    self.assertEqual(self.cmake_key(destination), record_key(destination))
+
+    def cmake_key(self, prefix):
+        """The key that install-destination.cmake itself gives the prefix."""
+        with tempfile.TemporaryDirectory() as scratch:
+            script = Path(scratch, "key.cmake")
+            module = (SOURCE_DIR / "cmake" / "install-destination.cmake").as_posix()
+            script.write_text(f"include([==[{module}]==])\n"
+                              "idbanner_destination(destination record)\n"
+                              'message("${record}")\n')
+            said = subprocess.run([options.cmake, f"-DCMAKE_INSTALL_PREFIX={prefix}",
+                                   "-Didbanner_build_dir=.", "-P", str(script)],
+                                  capture_output=True, text=True, check=True,
+                                  env={k: v for k, v in os.environ.items() if k != "DESTDIR"})
+        return Path(said.stderr.strip()).stem
 
 
 class Package(ScratchBuild):
