@@ -412,11 +412,13 @@ class Package(ScratchBuild):
             with zipfile.ZipFile(artifact) as archive:
                 listed = below_top(name for name in archive.namelist()
                                    if not name.endswith("/"))
-        else:  # a .deb: its files are below ./usr, the install prefix
+        elif artifact.name.endswith(".deb"):  # its files are below ./usr, the install prefix
             listing = check(["dpkg-deb", "--contents", str(artifact)])
             names = [line.split()[-1] for line in listing.splitlines()]
             listed = {name[len("./usr/"):] for name in names
                       if name.startswith("./usr/") and not name.endswith("/")}
+        else:
+            self.fail(f"{artifact.name}: a package format that this test cannot read")
         self.assertEqual(listed, expected)
 
         checksum = Path(f"{artifact}.sha256").read_text()
