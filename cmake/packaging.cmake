@@ -47,7 +47,7 @@ include(${package_dir}/package.cmake)
 # Whoever builds it, the same bytes: the staged tree's modes and times set
 # before the package is made, and the archives' owners, order and times
 # after (packaging/stage.cmake, packaging/normalise.py).
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
+list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
 find_package(Python3 3.8 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND)
   set(CPACK_IDBANNER_PYTHON ${Python3_EXECUTABLE})

@@ -19,7 +19,9 @@ MANUAL = SOURCE_DIR / "man" / "idbanner.1.in"
 CI = SOURCE_DIR / ".ci" / "packages"
 PRESETS = SOURCE_DIR / "CMakePresets.json"
 HACKING = SOURCE_DIR / "HACKING.md"
-DOCUMENTS = (README, BUILDING, HACKING, MANUAL)
+RELEASING = SOURCE_DIR / "RELEASING.md"
+CHANGELOG = SOURCE_DIR / "CHANGELOG.md"
+DOCUMENTS = (README, BUILDING, HACKING, RELEASING, CHANGELOG, MANUAL)
 
 def add_options(parser):
     parser.add_argument("--version", help="the project's version")
@@ -58,6 +60,11 @@ class Figures(Group):
                 for size in re.findall(r"\b(\d+) bytes\b", text(document)):
                     self.assertIn(size, sizes, f"{size} bytes")
         self.assertEqual(set(re.findall(r"\b(\d+) bytes\b", text(README))), sizes)
+
+    def test_changelog_begins_with_this_version(self):
+        newest = re.search(r"^## idbanner (\S+)$", text(CHANGELOG), re.MULTILINE)
+        self.assertIsNotNone(newest, "no version in CHANGELOG.md")
+        self.assertEqual(newest.group(1), options.version)
 
     def test_versions_of_the_artifacts(self):
         for document in DOCUMENTS:

@@ -1,0 +1,41 @@
+# Run by cpack once it has staged the install tree, before the zip is made
+# (CPACK_PRE_BUILD_SCRIPTS, packaging/zip/package.cmake): where the
+# publisher's code-signing certificate is given, the Windows program is
+# signed with osslsigncode (Authenticode, SHA-256), so that the zip, its
+# checksum and the release's manifests all describe the signed program.
+# The certificate and its password come from the environment alone, the
+# password from a file, never on a command line:
+#   IDBANNER_AUTHENTICODE_PFX            the certificate and key, PKCS#12
+#   IDBANNER_AUTHENTICODE_PASSWORD_FILE  a file that holds its password
+#   IDBANNER_TIMESTAMP_URL               an RFC 3161 time-stamping service (optional)
+if("$ENV{IDBANNER_AUTHENTICODE_PFX}" STREQUAL "")
+  return()
+endif()
+if("$ENV{IDBANNER_AUTHENTICODE_PASSWORD_FILE}" STREQUAL "")
+  message(FATAL_ERROR "IDBANNER_AUTHENTICODE_PFX is set, but not IDBANNER_AUTHENTICODE_PASSWORD_FILE")
+endif()
+find_program(IDBANNER_OSSLSIGNCODE osslsigncode)
+if(NOT IDBANNER_OSSLSIGNCODE)
+  message(FATAL_ERROR "No osslsigncode to sign the Windows program; on Debian or Ubuntu, "
+                      "apt-get install osslsigncode")
+endif()
+set(timestamp)
+if(NOT "$ENV{IDBANNER_TIMESTAMP_URL}" STREQUAL "")
+  set(timestamp -ts "$ENV{IDBANNER_TIMESTAMP_URL}")
+endif()
+file(GLOB programs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/bin/*.exe")
+foreach(program IN LISTS programs)
+  execute_process(
+    COMMAND "${IDBANNER_OSSLSIGNCODE}" sign -pkcs12 "$ENV{IDBANNER_AUTHENTICODE_PFX}"
+      -readpass "$ENV{IDBANNER_AUTHENTICODE_PASSWORD_FILE}" -h sha256
+      -n "${CPACK_PACKAGE_NAME}" ${timestamp} -in "${program}" -out "${program}.signed"
+    OUTPUT_QUIET RESULT_VARIABLE status ERROR_VARIABLE why)
+  if(NOT status EQUAL 0)
+    file(REMOVE "${program}.signed")
+    message(FATAL_ERROR "Could not sign ${program}: ${why}")
+  endif()
+  file(RENAME "${program}.signed" "${program}")
+  file(CHMOD "${program}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  message(STATUS "Signed: ${program}")
+endforeach()
