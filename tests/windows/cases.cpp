@@ -5,10 +5,14 @@
 
 #include "expect.h"
 #include "groups.h"
+#include "harness.h"
+#include "process.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <functional>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 

@@ -12,9 +12,13 @@
 
 #include "expect.h"
 #include "groups.h"
+#include "harness.h"
+#include "process.h"
 
 #include <array>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {

@@ -1,8 +1,14 @@
 #include "expect.h"
 
+#include "harness.h"
+#include "process.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
 
 std::wstring golden_path;
 std::string banner;

@@ -11,6 +11,7 @@
 
 #include "expect.h"
 #include "groups.h"
+#include "harness.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include "harness.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
