@@ -9,9 +9,9 @@ that the tests can run the bytes that ship:
 The artifact is the one file of the build tree with a .sha256 beside it
 but the source archive: a .tar.gz or .zip (the program below bin/ in its top
 directory), a .deb or an .rpm (usr/bin/).  It fails when there is none, or
-more than one, or when it is older than the program built since, and when
-the program is not in it.  Reads the formats itself: no tool of the
-platform is needed.
+more than one, and when the program is not in it.  (Its age says nothing:
+cpack leaves an artifact of the same bytes as it was, time and all.)  Reads
+the formats itself: no tool of the platform is needed.
 """
 
 import argparse
@@ -113,9 +113,6 @@ def main():
                  f"({', '.join(a.name for a in artifacts)}): cpack makes it, as the workflow "
                  "does before its tests")
     artifact = artifacts[0]
-    built = build / options.name
-    if built.exists() and built.stat().st_mtime > artifact.stat().st_mtime:
-        sys.exit(f"unpack: {artifact.name} is older than {built}: run cpack again")
 
     readers = {".tar.gz": lambda: from_tar(artifact.read_bytes(), options.name),
                ".zip": lambda: from_zip(artifact, options.name),
