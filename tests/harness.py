@@ -45,6 +45,15 @@ def run(command, *, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, **kwargs):
                           timeout=TIMEOUT, check=False, **kwargs)
 
 
+def check(command, **kwargs):
+    """Run a command that must succeed; its output, or a failure showing it."""
+    result = subprocess.run(command, capture_output=True, text=True, check=False, **kwargs)
+    if result.returncode != 0:
+        raise AssertionError(f"{command} failed ({result.returncode}):\n"
+                             f"{result.stdout[-2000:]}{result.stderr[-2000:]}")
+    return result.stdout
+
+
 def excerpt(data, at, width=40):
     """A short piece of a binary around offset at, for a failure message."""
     return f"at offset {at}: {data[max(at - width, 0):at + width]!r}"

@@ -21,7 +21,7 @@ import zipfile
 from pathlib import Path
 
 import harness
-from harness import GOLDEN, Group, SOURCE_DIR, options
+from harness import GOLDEN, Group, SOURCE_DIR, check, options
 
 
 def add_options(parser):
@@ -46,15 +46,6 @@ def add_options(parser):
     parser.add_argument("--rpm-architecture", help="RPM's name of its CPU, for RpmPackage")
     parser.add_argument("--native", action="store_true",
                         help="the program runs on this host (installed, it is run)")
-
-
-def check(command, **kwargs):
-    """Run a command that must succeed; its output, or a failure showing it."""
-    result = subprocess.run(command, capture_output=True, text=True, check=False, **kwargs)
-    if result.returncode != 0:
-        raise AssertionError(f"{command} failed ({result.returncode}):\n"
-                             f"{result.stdout[-2000:]}{result.stderr[-2000:]}")
-    return result.stdout
 
 
 def tree(top):

@@ -24,7 +24,7 @@ import zipfile
 from pathlib import Path
 
 import harness
-from harness import GOLDEN_CRLF, Group, SOURCE_DIR, options
+from harness import GOLDEN_CRLF, Group, SOURCE_DIR, check, options
 
 # What each winget manifest's schema (1.6.0) requires, and its installers
 # and nested files; what Scoop's app manifests must have.
@@ -51,15 +51,6 @@ def add_options(parser):
     parser.add_argument("--log", action="append", default=[],
                         help="what the release printed, which holds no secret (repeatable)")
     parser.add_argument("--wine", help="the Wine loader, to run the signed program")
-
-
-def check(command, **kwargs):
-    result = subprocess.run(command, capture_output=True, text=True, check=False,
-                            timeout=120, **kwargs)
-    if result.returncode != 0:
-        raise AssertionError(f"{command} failed ({result.returncode}):\n"
-                             f"{result.stdout[-2000:]}{result.stderr[-2000:]}")
-    return result.stdout + result.stderr
 
 
 def flat_yaml(text):
@@ -110,7 +101,7 @@ class Release(Group):
         for signature in signed:
             with self.subTest(signature.name):
                 check(["gpgv", "--keyring", options.keyring, str(signature),
-                       str(signature.with_suffix(""))])
+                       str(signature.with_suffix(""))], timeout=harness.TIMEOUT)
 
     def source_archive(self):
         return next(path.name for path in self.out.glob("idbanner-*.tar.gz")
@@ -129,10 +120,10 @@ class Release(Group):
         program = Path(scratch.name) / "idbanner.exe"
         program.write_bytes(self.program())
         said = check(["osslsigncode", "verify", "-CAfile", options.certificate,
-                      "-in", str(program)])
+                      "-in", str(program)], timeout=harness.TIMEOUT)
         self.assertIn("Signature verification: ok", said)
         check([sys.executable, str(SOURCE_DIR / "packaging" / "same-but-signature.py"),
-               str(program), options.unsigned_program])
+               str(program), options.unsigned_program], timeout=harness.TIMEOUT)
         if options.wine:
             env = {**os.environ, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
                    "WINEPREFIX": str(Path(scratch.name) / "wine-prefix")}
@@ -199,8 +190,9 @@ class Refusals(Group):
     needs = ("release",)
 
     def test_half_a_signing_setup(self):
-        scratch = Path(tempfile.mkdtemp())
-        self.addCleanup(lambda: subprocess.run(["rm", "-rf", "--", str(scratch)], check=False))
+        directory = tempfile.TemporaryDirectory()
+        self.addCleanup(directory.cleanup)
+        scratch = Path(directory.name)
         password = scratch / "password"
         password.write_text("never-shown-3f9a\n")
         certificate = scratch / "certificate.pfx"
