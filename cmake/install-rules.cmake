@@ -1,33 +1,33 @@
 # What `cmake --install` puts in place: the program and its documents, laid
 # out as the platform expects.  A package format may add its own files
-# (packaging/<format>/package.cmake), with idbanner_install() too.
+# (packaging/<format>/package.cmake).  Files get 0644 and the program 0755,
+# as install() gives them; directories 0755, whatever the installer's umask.
 
-include(cmake/uninstall.cmake)
+# mkdir applies the umask to the mode that CMake's install asks for, so the
+# directories that an install makes are made first, by this code, and then
+# given their mode.  A directory that is there already is left as it is.
+install(CODE [[
+function(idbanner_make_directory dir)
+  if(EXISTS "${dir}" OR IS_SYMLINK "${dir}")
+    return()
+  endif()
+  cmake_path(GET dir PARENT_PATH parent)
+  idbanner_make_directory("${parent}")
+  file(MAKE_DIRECTORY "${dir}")
+  file(CHMOD "${dir}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+endfunction()
+]])
 
-# idbanner_install(TARGETS <target> RUNTIME DESTINATION <dir>)
-# idbanner_install(FILES <file> DESTINATION <dir> [RENAME <name>])
-# install() of one target or one file, then the install record of what is in
-# place so far (install-record.cmake): one file a rule, so that an install
-# that fails leaves a record of every file it wrote.
-function(idbanner_install)
-  cmake_parse_arguments(PARSE_ARGV 0 arg "RUNTIME" "DESTINATION;RENAME" "FILES;TARGETS")
-  list(LENGTH arg_FILES files)
-  list(LENGTH arg_TARGETS targets)
-  math(EXPR items "${files} + ${targets}")
-  if(NOT items EQUAL 1)
-    message(FATAL_ERROR "idbanner_install: one file or target a call, not ${arg_FILES}${arg_TARGETS}")
-  endif()
-  install(${ARGN})
-  install(SCRIPT ${idbanner_record_script})
-  if(arg_RENAME)
-    set(name ${arg_RENAME})
-  elseif(arg_FILES)
-    cmake_path(GET arg_FILES FILENAME name)
-  else()
-    set(name $<TARGET_FILE_NAME:${arg_TARGETS}>)
-  endif()
-  set_property(TARGET idbanner APPEND PROPERTY IDBANNER_INSTALL_DESTINATIONS ${arg_DESTINATION})
-  set_property(TARGET idbanner APPEND PROPERTY IDBANNER_INSTALL_FILES ${arg_DESTINATION}/${name})
+# idbanner_install_directories(<dir>...): each directory (relative to the
+# prefix) made 0755 where it is not there yet, before the files go in.
+# Windows has no umask, and its drive letters no place after DESTDIR.
+function(idbanner_install_directories)
+  foreach(dir IN LISTS ARGN)
+    install(CODE "if(NOT CMAKE_HOST_WIN32)
+  idbanner_make_directory(\"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${dir}\")
+endif()")
+  endforeach()
 endfunction()
 
 if(WIN32)
@@ -36,9 +36,10 @@ else()
   set(IDBANNER_INSTALL_DOCDIR ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-idbanner_install(TARGETS idbanner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+idbanner_install_directories(${CMAKE_INSTALL_BINDIR} ${IDBANNER_INSTALL_DOCDIR})
+install(TARGETS idbanner RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(NOT WIN32)
-  idbanner_install(FILES ${PROJECT_BINARY_DIR}/idbanner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  idbanner_install_directories(${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES ${PROJECT_BINARY_DIR}/idbanner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-idbanner_install(FILES README.md DESTINATION ${IDBANNER_INSTALL_DOCDIR})
-idbanner_install(FILES LICENSE DESTINATION ${IDBANNER_INSTALL_DOCDIR})
+install(FILES README.md LICENSE DESTINATION ${IDBANNER_INSTALL_DOCDIR})

@@ -8,11 +8,9 @@ project configures: run against a configured and built tree.
 
 import gzip
 import hashlib
-import ntpath
 import os
-import posixpath
 import re
-import shutil
+import stat
 import subprocess
 import sys
 import tarfile
@@ -21,7 +19,7 @@ import zipfile
 from pathlib import Path
 
 import harness
-from harness import GOLDEN, Group, SOURCE_DIR, check, options
+from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
 
 
 def add_options(parser):
@@ -58,18 +56,6 @@ def tree(top):
     return found
 
 
-def record_key(destination, flavour=os.path):
-    """The name of the install record of a destination, as
-    cmake/install-destination.cmake makes it: the SHA-256 of the absolute,
-    normalised path, with forward slashes and no trailing one (but the
-    root's).  flavour is os.path, or posixpath or ntpath for another
-    system's paths."""
-    path = flavour.normpath(destination).replace(flavour.sep, "/")
-    if len(path) > 1 and path.endswith("/") and not path.endswith(":/"):
-        path = path[:-1]
-    return hashlib.sha256(path.encode()).hexdigest()
-
-
 def below_top(names):
     """An archive's file names, below its top directory."""
     return {name.split("/", 1)[1] for name in names}
@@ -85,8 +71,7 @@ class ScratchGroup(Group):
 class ScratchBuild(ScratchGroup):
     """A group that installs and packages from a build tree of its own,
     configured as the tree under test and holding the same program byte for
-    byte, so that no test touches that tree's install records, manifest or
-    packages."""
+    byte, so that no test touches that tree's install manifest or packages."""
 
     needs = ("build_dir", "cmake", "program")
 
@@ -120,15 +105,21 @@ def snapshot(top):
     return found
 
 
-# The user's own files and directories, which an install and uninstall must
-# leave as they are.
+# The user's own files and directories, which an install must leave as they are.
 USERS_OWN = ["bin/othertool", "lib/libother.so", "share/man/man1/other.1",
              "share/doc/other/README", "share/doc/empty/"]
 
+WINDOWS = os.name == "nt"
+
+
+def files_below(top):
+    return {path for path in Path(top).rglob("*") if not path.is_dir()}
+
 
 class InstallTree(ScratchBuild):
-    """`cmake --install` records what it writes, and uninstall removes that
-    and nothing else, whatever the prefix and whatever the record says."""
+    """`cmake --install` puts the program and its documents where the README
+    says, with fixed modes whatever the umask, into any prefix and below
+    DESTDIR, beside the user's own files."""
 
     def prefix_with_users_own(self, name):
         prefix = self.scratch() / name
@@ -142,236 +133,69 @@ class InstallTree(ScratchBuild):
         return prefix
 
     def install(self, prefix, **kwargs):
-        return subprocess.run([options.cmake, "--install", str(self.build), "--prefix", str(prefix)],
-                              capture_output=True, text=True, check=False, **kwargs)
+        """The files that an install into prefix (below DESTDIR) added."""
+        if not WINDOWS:
+            kwargs["umask"] = 0o077
+        destination = Path(kwargs.get("env", {}).get("DESTDIR", "")) / \
+            prefix.relative_to(prefix.anchor) if "env" in kwargs else prefix
+        before = files_below(destination)
+        check([options.cmake, "--install", str(self.build), "--prefix", str(prefix)], **kwargs)
+        return files_below(destination) - before
 
-    def uninstall(self, prefix, *, complete=True, **kwargs):
-        """Uninstall's output; it must succeed if complete, and fail otherwise."""
-        result = subprocess.run([options.cmake, f"-DCMAKE_INSTALL_PREFIX={prefix}", "-P",
-                                 str(self.build / "cmake_uninstall.cmake")],
-                                capture_output=True, text=True, check=False,
-                                timeout=harness.TIMEOUT, **kwargs)
-        self.assertEqual(result.returncode == 0, complete, result.stdout + result.stderr)
-        return result.stdout
+    def documented(self, destination):
+        """The files that the README says an install puts in place."""
+        program = destination / "bin" / Path(options.program).name
+        if WINDOWS or Path(options.program).suffix == ".exe":
+            return {program, destination / "README.md", destination / "LICENSE"}
+        docs = destination / "share" / "doc" / "idbanner"
+        return {program, destination / "share" / "man" / "man1" / "idbanner.1.gz",
+                docs / "README.md", docs / "LICENSE"}
 
-    def record(self, prefix):
-        """The record of an install into prefix (cmake/install-record.cmake)."""
-        return self.build / "install-records" / f"{record_key(str(prefix))}.txt"
+    def assert_installed(self, destination, installed, before=None):
+        self.assertLessEqual(self.documented(destination), installed)
+        # A package format adds files of its own (the .deb's), all in place.
+        self.assertTrue(all(path.is_file() for path in installed), installed)
+        for name in ("README.md", "LICENSE"):
+            copy = next(path for path in installed if path.name == name)
+            self.assertEqual(copy.read_bytes(), (SOURCE_DIR / name).read_bytes())
+        program = destination / "bin" / Path(options.program).name
+        self.assertEqual(program.read_bytes(), Path(options.program).read_bytes())
+        if options.native:
+            result = harness.run([str(program)])
+            self.assertEqual(result.stdout, GOLDEN_CRLF if WINDOWS else GOLDEN)
+        if WINDOWS:
+            return
+        existing = {destination / relative for relative, what in (before or {}).items()
+                    if what[0] == "directory"}
+        made = {directory for path in installed for directory in path.parents
+                if destination in directory.parents} - existing
+        for path in installed | made:
+            with self.subTest(path=str(path)):
+                expected = 0o755 if path.is_dir() or path == program else 0o644
+                self.assertEqual(stat.S_IMODE(path.stat().st_mode), expected)
 
-    def recorded_files(self, prefix):
-        return {line.split(" ", 2)[2] for line in self.record(prefix).read_text().splitlines()
-                if line.startswith("file ")}
-
-    def layout(self):
-        """Where an install puts each of its files, by name, relative to the prefix."""
-        prefix = self.scratch() / "layout"
-        self.assertEqual(self.install(prefix).returncode, 0)
-        layout = {Path(path).name: Path(path).relative_to(prefix)
-                  for path in self.recorded_files(prefix)}
-        self.uninstall(prefix)
-        return layout
-
-    def test_install_then_uninstall_leaves_the_prefix_as_it_was(self):
-        names = ["br[ack]ets", "two  blanks", "ünïcödé", "dollar$HOME", "new/prefix"]
-        if os.name != "nt":  # NTFS takes no * or ? in a name
+    def test_into_awkward_prefixes_beside_the_users_own_files(self):
+        names = ["br[ack]ets", "two  blanks", "ünïcödé", "dollar$HOME", "semi;colon", "new/prefix"]
+        if not WINDOWS:  # NTFS takes no * or ? in a name
             names.append("st*r?")
         for name in names:
             with self.subTest(name):
                 prefix = self.prefix_with_users_own(name) if name != "new/prefix" \
                     else self.scratch() / name
                 before = snapshot(prefix)
-                result = self.install(prefix)
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-                installed = self.recorded_files(prefix)
-                self.assertEqual(installed, {str(prefix / path) for path in snapshot(prefix)
-                                             if snapshot(prefix)[path][0] == "file"
-                                             and path not in before})
-                if options.native:
-                    program = prefix / "bin" / Path(options.program).name
-                    self.assertEqual(harness.run([str(program)]).stdout, GOLDEN)
+                installed = self.install(prefix)
+                self.assert_installed(prefix, installed, before)
+                self.assertEqual({relative: what for relative, what in snapshot(prefix).items()
+                                  if relative in before}, before)
 
-                said = self.uninstall(prefix)
-                for path in installed:
-                    self.assertIn(f"Removed: {path}\n", said)
-                self.assertEqual(snapshot(prefix), before)
-                if not before:
-                    self.assertFalse(prefix.exists())
-                self.assertIn("Nothing to uninstall", self.uninstall(prefix))
-
-    def test_a_destination_that_cmake_cannot_carry_is_refused_before_anything_is_written(self):
-        # prefix, DESTDIR (None: none), what the refusal names
-        cases = [
-            ("semi;colon", None, "';'"),
-            ("back\\slash", None, "'\\'"),
-            ("prefix", "relative/stage", "relative"),
-            ("prefix", "/stage\\x", "'\\'"),
-        ]
-        for name, destdir, why in cases:
-            with self.subTest(prefix=name, destdir=destdir):
-                prefix = self.prefix_with_users_own(name)
-                env = dict(os.environ)
-                if destdir is not None:
-                    env["DESTDIR"] = str(prefix.parent) + destdir if destdir.startswith("/") \
-                        else destdir
-                before = snapshot(prefix.parent), snapshot(self.build)
-                result = self.install(prefix, env=env, cwd=prefix.parent)
-                self.assertNotEqual(result.returncode, 0)
-                self.assertRegex(" ".join(result.stderr.split()), f"Refusing .*{re.escape(why)}")
-                self.assertEqual((snapshot(prefix.parent), snapshot(self.build)), before)
-
-    def test_a_prefix_of_the_root_under_destdir(self):
+    def test_below_destdir(self):
         stage = self.scratch() / "stage"
-        env = {**os.environ, "DESTDIR": str(stage)}
-        self.assertEqual(self.install("/", env=env).returncode, 0)
-        self.assertTrue((stage / "bin" / Path(options.program).name).is_file())
-        said = self.uninstall("/", env=env)
-        self.assertIn(f"Removed: {stage}/bin/{Path(options.program).name}\n", said)
-        self.assertEqual(snapshot(stage), {})
-
-    def test_a_failed_install_leaves_a_record_of_what_it_wrote(self):
-        # Where the README goes (after the program), a directory of the
-        # user's holding another by that name: the install fails there.
-        readme = self.layout()["README.md"]
         prefix = self.scratch() / "prefix"
-        (prefix / readme / readme.name).mkdir(parents=True)
-        before = snapshot(prefix)
-        result = self.install(prefix)
-        self.assertNotEqual(result.returncode, 0)
-        self.assertIn(str(prefix / "bin" / Path(options.program).name),
-                      self.recorded_files(prefix))
-        self.uninstall(prefix)
-        self.assertEqual(snapshot(prefix), before)
-
-    def test_uninstall_removes_nothing_that_is_not_its_own(self):
-        prefix = self.prefix_with_users_own("prefix")
-        outside = self.scratch()
-        (outside / "empty").mkdir()
-        victim = outside / "victim"
-        victim.write_text("the user's own\n")
-        # The user's own copy of a file that the install writes, as it writes it.
-        licence = prefix / self.layout()["LICENSE"]
-        licence.parent.mkdir(parents=True, exist_ok=True)
-        licence.write_bytes((SOURCE_DIR / "LICENSE").read_bytes())
-        before, before_outside = snapshot(prefix), snapshot(outside)
-        self.assertEqual(self.install(prefix).returncode, 0)
-        program = prefix / "bin" / Path(options.program).name
-        # The user replaced the program with a file of their own.
-        program.write_text("the user's own\n")
-        digest = hashlib.sha256(victim.read_bytes()).hexdigest()
-        with self.record(prefix).open("a") as record:
-            record.write(f"file {digest} {victim}\nresolved {victim}\n"
-                         f"file {digest} {prefix}/../{outside.name}/victim\nresolved {victim}\n"
-                         f"file {digest} victim\nresolved victim\n"
-                         f"dir {outside / 'empty'}\nresolved {outside / 'empty'}\n")
-        said = self.uninstall(prefix, complete=False)
-        self.assertIn(f"Refused (outside {prefix}): {victim}\n", said)
-        self.assertIn(f"Kept (changed since the install): {program}\n", said)
-        self.assertNotIn(str(licence), said)
-        self.assertEqual(snapshot(outside), before_outside)
-        self.assertEqual(snapshot(prefix), {**before, "bin/" + program.name:
-                                            ("file", b"the user's own\n")})
-        # What is left stays recorded: the next uninstall names it again.
-        self.assertEqual(self.uninstall(prefix, complete=False).splitlines(),
-                         [line for line in said.splitlines() if not line.startswith("-- Removed")])
-
-    def test_uninstall_is_not_redirected_or_stalled_by_what_replaced_a_path(self):
-        # How the user changed the installed tree: a directory swapped for a
-        # link to a copy elsewhere, or an installed file swapped for a FIFO
-        # or a link to a device.  The copy outside stays as it was, and every
-        # swapped entry stays in place.
-        def swap_for_link(path, outside):
-            copy = outside / "copy"
-            shutil.copytree(path, copy, symlinks=True)
-            shutil.rmtree(path)
-            path.symlink_to(copy)
-
-        def swap_for_fifo(path, outside):
-            path.unlink()
-            os.mkfifo(path)
-
-        def swap_for_device_link(path, outside):
-            path.unlink()
-            path.symlink_to("/dev/zero")
-
-        layout = self.layout()
-        # Each directory on the way to the program and to the README.
-        directories = {str(directory) for path in (layout[Path(options.program).name],
-                                                   layout["README.md"])
-                       for directory in path.parents if str(directory) != "."}
-        cases = [(relative, swap_for_link) for relative in sorted(directories)]
-        cases += [(str(layout["README.md"]), swap_for_fifo),
-                  (str(layout["LICENSE"]), swap_for_device_link)]
-        if os.name == "nt":
-            self.skipTest("Windows has no FIFO or device to swap in, nor a link without privilege")
-        for relative, swap in cases:
-            with self.subTest(f"{relative}: {swap.__name__}"):
-                prefix = self.scratch() / "prefix"
-                outside = self.scratch()
-                self.assertEqual(self.install(prefix).returncode, 0)
-                swap(prefix / relative, outside)
-                before_outside = snapshot(outside)
-                said = self.uninstall(prefix, complete=False)
-                self.assertIn(f"Kept (", said)
-                self.assertEqual(snapshot(outside), before_outside)
-                self.assertTrue(os.path.lexists(prefix / relative))
-
-    def test_uninstall_target_under_destdir(self):
-        stage = self.scratch() / "stage"
-        env = {**os.environ, "DESTDIR": str(stage)}
-        prefix = re.search(r"(?m)^CMAKE_INSTALL_PREFIX:PATH=(.*)$",
-                           (self.build / "CMakeCache.txt").read_text()).group(1)
-        destination = Path(f"{stage}{prefix}")
-        check([options.cmake, "--install", str(self.build)], env=env)
-        self.assertTrue((destination / "bin" / Path(options.program).name).is_file())
-        check([options.cmake, "--build", str(self.build), "--target", "uninstall"], env=env)
-        # DESTDIR's own directories lie outside the destination: they stay.
-        self.assertFalse(destination.exists())
-        self.assertEqual({kind for kind, *_ in snapshot(stage).values()}, {"directory"}
-                         if snapshot(stage) else set())
-
-    def test_uninstall_target_names_the_installs_that_it_does_not_remove(self):
-        prefix = self.scratch() / "elsewhere"
-        self.assertEqual(self.install(prefix).returncode, 0)
-        said = check([options.cmake, "--build", str(self.build), "--target", "uninstall"])
-        self.assertIn("Nothing to uninstall", said)
-        self.assertIn(f"-DCMAKE_INSTALL_PREFIX='{prefix}' -P", said)
-        self.uninstall(prefix)
-
-
-class RecordKey(Group):
-    """The record's name is worked out alike by CMake and by these tests,
-    for this system's paths and for Windows'."""
-
-    def test_paths_name_the_record_as_cmake_does(self):
-        sha = lambda text: hashlib.sha256(text.encode()).hexdigest()
-        cases = [
-            (posixpath, "/opt/idbanner", "/opt/idbanner"),
-            (posixpath, "/opt//idbanner/./bin/../", "/opt/idbanner"),
-            (posixpath, "/", "/"),
-            (ntpath, "C:\\Program Files\\idbanner", "C:/Program Files/idbanner"),
-            (ntpath, "C:\\Program Files\\idbanner\\", "C:/Program Files/idbanner"),
-            (ntpath, "C:/Users/me/../you\\.local", "C:/Users/you/.local"),
-            (ntpath, "C:\\", "C:/"),
-        ]
-        for flavour, destination, as_cmake_writes_it in cases:
-            with self.subTest(destination):
-                self.assertEqual(record_key(destination, flavour), sha(as_cmake_writes_it))
-                if options.cmake and flavour is os.path:
-                    self.assertEqual(self.cmake_key(destination), record_key(destination))
-
-    def cmake_key(self, prefix):
-        """The key that install-destination.cmake itself gives the prefix."""
-        with tempfile.TemporaryDirectory() as scratch:
-            script = Path(scratch, "key.cmake")
-            module = (SOURCE_DIR / "cmake" / "install-destination.cmake").as_posix()
-            script.write_text(f"include([==[{module}]==])\n"
-                              "idbanner_destination(destination record)\n"
-                              'message("${record}")\n')
-            said = subprocess.run([options.cmake, f"-DCMAKE_INSTALL_PREFIX={prefix}",
-                                   "-Didbanner_build_dir=.", "-P", str(script)],
-                                  capture_output=True, text=True, check=True,
-                                  env={k: v for k, v in os.environ.items() if k != "DESTDIR"})
-        return Path(said.stderr.strip()).stem
+        installed = self.install(prefix, env={**os.environ, "DESTDIR": str(stage)})
+        # DESTDIR goes in front of the prefix, whose drive a Windows path drops.
+        destination = stage / prefix.relative_to(prefix.anchor)
+        self.assert_installed(destination, installed)
+        self.assertFalse(prefix.exists())
 
 
 class Package(ScratchBuild):

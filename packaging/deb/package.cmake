@@ -21,7 +21,8 @@ endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog changelog COPYONLY)
 idbanner_gzip(changelog)
 
-idbanner_install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
-idbanner_install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
-idbanner_install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+idbanner_install_directories(${CMAKE_INSTALL_DATADIR}/lintian/overrides)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides
   DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME idbanner)
