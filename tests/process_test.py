@@ -11,7 +11,7 @@ A Windows build is tested by the Windows test program (tests/windows/)
 instead, as a Windows parent.
 """
 
-import ctypes
+import errno
 import os
 import pty
 import re
@@ -40,9 +40,8 @@ def add_options(parser):
                              "emulator, in front of it (repeatable)")
     parser.add_argument("--valgrind", help="valgrind, for MemoryCheck")
     parser.add_argument("--strace", help="strace, for TerminalWrite")
-    parser.add_argument("--seccomp-close", metavar="AUDIT:CLOSE",
-                        help="this machine's audit architecture and number of close(2), "
-                             "for a seccomp filter that fails it")
+    parser.add_argument("--seccomp", action="store_true",
+                        help="libseccomp's bindings are there, for a filter that fails close(2)")
     parser.add_argument("--memcheck-program",
                         help="what MemoryCheck runs, where valgrind cannot follow the program "
                              "(default: the program)")
@@ -85,36 +84,14 @@ def limit_file_size(size, *, ignore_sigxfsz=True):
 
 def close_of_standard_output_fails():
     """A setup under which close(1) fails with EIO and closes nothing, by a
-    seccomp filter that the program inherits across exec, static or not.
-    It matches this machine's system calls (--seccomp-close): under a
+    seccomp filter (libseccomp's, which names the system call on this
+    machine) that the program inherits across exec, static or not.  Under a
     user-mode emulator, the emulator's own calls are this machine's."""
-    arch, close = (int(number, 0) for number in options.seccomp_close.split(":"))
-    ld, jeq, ret = 0x20, 0x15, 0x06  # BPF_LD|W|ABS, BPF_JMP|JEQ|K, BPF_RET|K
-    allow, eio = 0x7FFF0000, 0x00050000 | 5  # SECCOMP_RET_ALLOW, SECCOMP_RET_ERRNO|EIO
-    program = [  # (code, jump if true, jump if false, k) over struct seccomp_data
-        (ld, 0, 0, 4), (jeq, 0, 5, arch),    # its architecture, or allow
-        (ld, 0, 0, 0), (jeq, 0, 3, close),   # close(2), or allow
-        (ld, 0, 0, 16), (jeq, 0, 1, 1),      # of descriptor 1, or allow
-        (ret, 0, 0, eio), (ret, 0, 0, allow),
-    ]
+    import seccomp  # python3-seccomp; asked for with --seccomp alone
 
-    class SockFilter(ctypes.Structure):
-        _fields_ = [("code", ctypes.c_ushort), ("jt", ctypes.c_ubyte),
-                    ("jf", ctypes.c_ubyte), ("k", ctypes.c_uint)]
-
-    class SockFprog(ctypes.Structure):
-        _fields_ = [("len", ctypes.c_ushort), ("filter", ctypes.POINTER(SockFilter))]
-
-    filters = (SockFilter * len(program))(*program)
-    fprog = SockFprog(len(program), filters)
-    libc = ctypes.CDLL(None, use_errno=True)
-    pr_set_no_new_privs, pr_set_seccomp, seccomp_mode_filter = 38, 22, 2
-
-    def setup():
-        if libc.prctl(pr_set_no_new_privs, 1, 0, 0, 0) != 0 or \
-                libc.prctl(pr_set_seccomp, seccomp_mode_filter, ctypes.byref(fprog), 0, 0) != 0:
-            raise OSError(ctypes.get_errno(), "seccomp filter refused")
-    return setup
+    rules = seccomp.SyscallFilter(defaction=seccomp.ALLOW)
+    rules.add_rule(seccomp.ERRNO(errno.EIO), "close", seccomp.Arg(0, seccomp.EQ, 1))
+    return rules.load
 
 
 class ProgramGroup(Group):
@@ -356,8 +333,8 @@ class WriteErrors(ProgramGroup):
                 self.assertWriteError(result, description)
 
     def test_failing_close_after_the_bytes_have_left(self):
-        if options.seccomp_close is None:
-            self.skipTest("needs --seccomp-close, this machine's numbers for a seccomp filter")
+        if not options.seccomp:
+            self.skipTest("needs --seccomp, libseccomp's bindings (python3-seccomp)")
         path = self.scratch("out")
         with open(path, "wb") as output:
             result = run(stdout=output, setup=close_of_standard_output_fails())

@@ -23,6 +23,8 @@ import tempfile
 import zipfile
 from pathlib import Path
 
+import yaml  # python3-yaml
+
 import harness
 from harness import GOLDEN_CRLF, Group, SOURCE_DIR, check, options
 
@@ -51,27 +53,6 @@ def add_options(parser):
     parser.add_argument("--log", action="append", default=[],
                         help="what the release printed, which holds no secret (repeatable)")
     parser.add_argument("--wine", help="the Wine loader, to run the signed program")
-
-
-def flat_yaml(text):
-    """The keys of a winget manifest as written by packaging/manifests.py:
-    each "Key: value" at any depth, and each list's items as dictionaries."""
-    top, items, item = {}, [], None
-    for line in text.splitlines():
-        if not line.strip() or line.lstrip().startswith("#"):
-            continue
-        match = re.match(r"^( *)(- )?(\w+):(?: (.*))?$", line)
-        if match is None:
-            raise ValueError(f"not a line of a flat manifest: {line!r}")
-        indent, dash, key, value = match.groups()
-        if not indent and not dash:
-            top[key] = value
-        else:
-            if dash and indent == "":
-                item = {}
-                items.append(item)
-            item[key] = value
-    return top, items
 
 
 class Release(Group):
@@ -122,8 +103,16 @@ class Release(Group):
         said = check(["osslsigncode", "verify", "-CAfile", options.certificate,
                       "-in", str(program)], timeout=harness.TIMEOUT)
         self.assertIn("Signature verification: ok", said)
-        check([sys.executable, str(SOURCE_DIR / "packaging" / "same-but-signature.py"),
-               str(program), options.unsigned_program], timeout=harness.TIMEOUT)
+        # The unsigned program with the signed one's signature attached (and
+        # checked on the way) is the signed program, byte for byte.
+        signature, attached = (Path(scratch.name) / name for name in ("signature", "attached.exe"))
+        check(["osslsigncode", "extract-signature", "-in", str(program), "-out", str(signature)],
+              timeout=harness.TIMEOUT)
+        check(["osslsigncode", "attach-signature", "-sigin", str(signature),
+               "-CAfile", options.certificate, "-in", options.unsigned_program,
+               "-out", str(attached)], timeout=harness.TIMEOUT)
+        self.assertEqual(attached.read_bytes(), program.read_bytes(),
+                         "the signed program is more than the unsigned one and a signature")
         if options.wine:
             env = {**os.environ, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
                    "WINEPREFIX": str(Path(scratch.name) / "wine-prefix")}
@@ -145,26 +134,28 @@ class Release(Group):
         self.assertEqual(len(winget), 3, winget)
         kinds = {}
         for manifest in winget:
-            top, items = flat_yaml(manifest.read_text())
+            document = yaml.safe_load(manifest.read_text())
             with self.subTest(manifest.name):
-                kind = top.get("ManifestType")
+                kind = document.get("ManifestType")
                 self.assertIn(kind, WINGET_REQUIRED)
-                missing = [key for key in WINGET_REQUIRED[kind] if key not in top]
+                missing = [key for key in WINGET_REQUIRED[kind] if key not in document]
                 self.assertEqual(missing, [])
-                kinds[kind] = (top, items, manifest)
-        top, items, manifest = kinds["installer"]
+                kinds[kind] = (document, manifest)
+        document, manifest = kinds["installer"]
         # The layout of the community repository: manifests/<l>/<Publisher>/<Package>/<version>/
-        publisher, package = top["PackageIdentifier"].split(".")
+        publisher, package = document["PackageIdentifier"].split(".")
         self.assertEqual(manifest.parent.relative_to(self.out / "manifests" / "winget").parts,
-                         (publisher[0].lower(), publisher, package, top["PackageVersion"]))
-        installer = {key: value for item in items for key, value in item.items()}
+                         (publisher[0].lower(), publisher, package, document["PackageVersion"]))
+        [installer] = document["Installers"]
         self.assertEqual([key for key in WINGET_INSTALLER_REQUIRED if key not in installer], [])
+        [nested] = installer["NestedInstallerFiles"]
         self.assertEqual(
-            (top["InstallerType"], top["NestedInstallerType"], installer["InstallerSha256"],
-             installer["PortableCommandAlias"], installer["InstallerUrl"].rsplit("/", 1)[1]),
+            (document["InstallerType"], document["NestedInstallerType"],
+             installer["InstallerSha256"], nested["PortableCommandAlias"],
+             installer["InstallerUrl"].rsplit("/", 1)[1]),
             ("zip", "portable", digest.upper(), "idbanner", self.zip.name))
         with zipfile.ZipFile(self.zip) as archive:
-            self.assertIn(installer["RelativeFilePath"].replace("\\", "/"), archive.namelist())
+            self.assertIn(nested["RelativeFilePath"].replace("\\", "/"), archive.namelist())
 
         scoop = json.loads((self.out / "manifests" / "scoop" / "idbanner.json").read_text())
         self.assertEqual([key for key in SCOOP_REQUIRED if key not in scoop], [])

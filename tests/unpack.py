@@ -4,21 +4,23 @@ build tree, as a user gets it (stripped, with the artifact's own mode), so
 that the tests can run the bytes that ship:
 
     python3 tests/unpack.py --build-dir build/default --name idbanner \\
-        --source-archive idbanner-1.0.0.tar.gz --out build/default/tests/shipped
+        --version VERSION --source-archive idbanner-VERSION.tar.gz --out build/default/tests/shipped
 
-The artifact is the one file of the build tree with a .sha256 beside it
-but the source archive: a .tar.gz or .zip (the program below bin/ in its top
-directory), a .deb or an .rpm (usr/bin/).  It fails when there is none, or
-more than one, and when the program is not in it.  (Its age says nothing:
-cpack leaves an artifact of the same bytes as it was, time and all.)  Reads
-the formats itself: no tool of the platform is needed.
+The artifact is this version's (--version) file of the build tree with
+a .sha256 beside it, but the source archive: a .tar.gz or .zip (the program
+below bin/ in its top directory), a .deb or an .rpm (usr/bin/).  It fails
+when there is none, or more than one, and when the program is not in it.
+(Its age says nothing: cpack leaves an artifact of the same bytes as it was,
+time and all.)  A .deb is read by dpkg-deb and an .rpm by bsdtar, as a
+system reads them; a .tar.gz or .zip by Python's own modules, which a
+Windows host has too.
 """
 
 import argparse
-import gzip
 import io
-import lzma
 import os
+import re
+import subprocess
 import sys
 import tarfile
 import zipfile
@@ -42,53 +44,22 @@ def from_zip(path, name):
 
 
 def from_deb(path, name):
-    data = Path(path).read_bytes()
-    at = 8  # after "!<arch>\n"
-    while at < len(data):
-        member = data[at:at + 16].decode().strip().rstrip("/")
-        size = int(data[at + 48:at + 58])
-        if member.startswith("data.tar"):
-            payload = data[at + 60:at + 60 + size]
-            if member.endswith(".xz"):
-                payload = lzma.decompress(payload)
-            elif member.endswith(".gz"):
-                payload = gzip.decompress(payload)
-            return from_tar(payload, name)
-        at += 60 + size + (size & 1)
-    return None
-
-
-def rpm_header_end(data, at, align):
-    """The offset after the RPM header structure at offset at."""
-    if data[at:at + 3] != b"\x8e\xad\xe8":
-        raise ValueError("not an RPM header")
-    count = int.from_bytes(data[at + 8:at + 12], "big")
-    size = int.from_bytes(data[at + 12:at + 16], "big")
-    end = at + 16 + 16 * count + size
-    return end + (-end % 8 if align else 0)
+    return from_tar(tool(["dpkg-deb", "--fsys-tarfile", str(path)]), name)
 
 
 def from_rpm(path, name):
-    data = Path(path).read_bytes()
-    # The lead, the signature header (padded to 8 bytes), the header, then
-    # the payload: a compressed cpio archive of the "newc" kind.
-    at = rpm_header_end(data, 96, align=True)
-    at = rpm_header_end(data, at, align=False)
-    payload = data[at:]
-    payload = gzip.decompress(payload) if payload[:2] == b"\x1f\x8b" else lzma.decompress(payload)
-    at = 0
-    while payload[at:at + 6] == b"070701":
-        field = lambda n: int(payload[at + 6 + 8 * n:at + 14 + 8 * n], 16)
-        mode, size, name_size = field(1), field(6), field(11)
-        start = at + 110
-        member = payload[start:start + name_size - 1].decode()
-        start += name_size + (-(110 + name_size) % 4)
-        if member == "TRAILER!!!":
-            break
-        if is_program(member, name):
-            return payload[start:start + size], mode & 0o7777
-        at = start + size + (-size % 4)
-    return None
+    # bsdtar writes the payload that it reads as a tar stream.
+    return from_tar(tool(["bsdtar", "--create", "--file", "-", "--format", "pax",
+                          f"@{path}"]), name)
+
+
+def tool(command):
+    try:
+        return subprocess.run(command, capture_output=True, check=True).stdout
+    except FileNotFoundError:
+        sys.exit(f"unpack: no {command[0]}, which reads the artifact")
+    except subprocess.CalledProcessError as failure:
+        sys.exit(f"unpack: {' '.join(command)} failed: {failure.stderr.decode().strip()}")
 
 
 def is_program(member, name):
@@ -101,15 +72,20 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--build-dir", required=True)
     parser.add_argument("--name", required=True, help="the program's file name")
+    parser.add_argument("--version", required=True, help="the version that the artifact holds")
     parser.add_argument("--source-archive", required=True, help="the source archive's name")
     parser.add_argument("--out", required=True, help="the directory to put the program in")
     options = parser.parse_args()
 
     build = Path(options.build_dir)
+    # idbanner-VERSION-..., idbanner_VERSION_... (.deb), idbanner-VERSION-1... (.rpm)
+    named = re.compile(rf"idbanner[-_]{re.escape(options.version)}[-_.]")
     artifacts = sorted(Path(str(checksum)[:-len(".sha256")]) for checksum in build.glob("*.sha256")
-                       if checksum.name != options.source_archive + ".sha256")
+                       if checksum.name != options.source_archive + ".sha256"
+                       and named.match(checksum.name))
     if len(artifacts) != 1:
-        sys.exit(f"unpack: {build} holds {len(artifacts)} release artifacts, not one "
+        sys.exit(f"unpack: {build} holds {len(artifacts)} release artifacts of "
+                 f"{options.version}, not one "
                  f"({', '.join(a.name for a in artifacts)}): cpack makes it, as the workflow "
                  "does before its tests")
     artifact = artifacts[0]

@@ -14,14 +14,12 @@
 #                             (idbanner_cpu_emulator() finds it)
 #   IDBANNER_CPU_ELF          the ELF header's machine number
 #   IDBANNER_CPU_LOADER       the dynamic loader that glibc's programs name
-#   IDBANNER_CPU_AUDIT        the kernel's audit architecture, which a seccomp
-#   IDBANNER_CPU_CLOSE        filter matches, and the number of close(2) there
 #
 # 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.  Its
 # exception tables would call for the unwinder, which a C program (as this
 # is, but for its headers) has no use for: no unwind tables.
 set(idbanner_cpus_file ${CMAKE_CURRENT_LIST_FILE})
-set(idbanner_cpu_fields PROCESSOR NAME DEBIAN RPM GNU MUSL QEMU ELF LOADER AUDIT CLOSE)
+set(idbanner_cpu_fields PROCESSOR NAME DEBIAN RPM GNU MUSL QEMU ELF LOADER)
 set(idbanner_cpus "")
 
 # idbanner_cpu_row(<cpu> PROCESSOR <p> NAME <n> ... [FLAGS <flag>...]): a CPU of the table.
@@ -41,15 +39,15 @@ endfunction()
 idbanner_cpu_row(x86_64
   PROCESSOR x86_64   NAME x86_64   DEBIAN amd64   RPM x86_64
   GNU x86_64-linux-gnu        MUSL x86_64-linux-musl       QEMU qemu-x86_64
-  ELF 62    LOADER /lib64/ld-linux-x86-64.so.2    AUDIT 0xC000003E CLOSE 3)
+  ELF 62    LOADER /lib64/ld-linux-x86-64.so.2)
 idbanner_cpu_row(aarch64
   PROCESSOR aarch64  NAME aarch64  DEBIAN arm64   RPM aarch64
   GNU aarch64-linux-gnu       MUSL aarch64-linux-musl      QEMU qemu-aarch64
-  ELF 183   LOADER /lib/ld-linux-aarch64.so.1     AUDIT 0xC00000B7 CLOSE 57)
+  ELF 183   LOADER /lib/ld-linux-aarch64.so.1)
 idbanner_cpu_row(armhf
   PROCESSOR armv7l   NAME armhf    DEBIAN armhf   RPM armv7hl
   GNU arm-linux-gnueabihf     MUSL arm-linux-musleabihf    QEMU qemu-arm
-  ELF 40    LOADER /lib/ld-linux-armhf.so.3       AUDIT 0x40000028 CLOSE 6
+  ELF 40    LOADER /lib/ld-linux-armhf.so.3
   FLAGS -march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -fno-exceptions -fno-unwind-tables)
 
 # The host's own CPU, under the name that the table gives it.
