@@ -2,7 +2,7 @@
 """Writes the release's manifests for Windows' package managers, from the
 Windows zip that the release holds:
 
-    python3 packaging/manifests.py --release-dir OUT --version 1.0.0 \\
+    python3 packaging/manifests.py --release-dir OUT --version VERSION \\
         --url 'https://host/releases/v{version}/{file}'
 
 - winget: the version, installer and default-locale manifests, in the

@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Checks of the documentation against the truth: the banner as the golden
-file has it, its byte counts, the artifacts' version, and the packages that
-each build needs as continuous integration installs them.
+"""Checks of the documentation against the truth: every copy of the banner
+is the golden file's, every byte count of it the true one, no document but
+the changelog names a version (the others say VERSION), the changelog's
+newest entry is this version's, and each build's packages are those that
+continuous integration installs.
 
-    python3 tests/docs_test.py --version 1.0.0 -v
+    python3 tests/docs_test.py --version VERSION -v
 """
 
 import json
@@ -21,7 +23,8 @@ PRESETS = SOURCE_DIR / "CMakePresets.json"
 HACKING = SOURCE_DIR / "HACKING.md"
 RELEASING = SOURCE_DIR / "RELEASING.md"
 CHANGELOG = SOURCE_DIR / "CHANGELOG.md"
-DOCUMENTS = (README, BUILDING, HACKING, RELEASING, CHANGELOG, MANUAL)
+# Every document: the Markdown files and the manual page.
+DOCUMENTS = (*sorted(SOURCE_DIR.glob("*.md")), *sorted(SOURCE_DIR.glob("*/*.md")), MANUAL)
 
 def add_options(parser):
     parser.add_argument("--version", help="the project's version")
@@ -31,46 +34,77 @@ def text(path):
     return path.read_text(encoding="utf-8")
 
 
+def blocks(document):
+    """The document's code blocks (```, or .nf and .fi in roff), as text."""
+    if document.suffix == ".md":
+        found = re.findall(r"^```[^\n]*\n(.*?)^```$", text(document), re.MULTILINE | re.DOTALL)
+    else:
+        found = re.findall(r"^\.nf\n(.*?)^\.fi$", text(document), re.MULTILINE | re.DOTALL)
+        # The manual's blocks hold no roff escape but \- for a plain hyphen-minus.
+        found = [block.replace("\\-", "-") for block in found]
+    return found
+
+
+def newest_entry():
+    """The changelog's newest entry: its version and its text."""
+    entry = re.search(r"^## idbanner (\S+) \(\d{4}-\d\d-\d\d\)$(.*?)(?=^## |\Z)",
+                      text(CHANGELOG), re.MULTILINE | re.DOTALL)
+    return (entry.group(1), entry.group(2)) if entry else (None, "")
+
+
 class Banner(Group):
-    """The README and the manual page show the banner exactly as it is written."""
+    """The README and the manual page show the banner, and every block of
+    any document that shows a line of it shows it whole, exactly as it is
+    written."""
 
-    def test_readme_shows_the_banner(self):
-        shown = re.search(r"^```\n(.*?)^```$", text(README), re.MULTILINE | re.DOTALL)
-        self.assertIsNotNone(shown, "no code block in README.md")
-        self.assertEqual(shown.group(1).encode(), GOLDEN)
-
-    def test_manual_page_shows_the_banner(self):
-        shown = re.search(r"^\.nf\n(.*?)^\.fi$", text(MANUAL), re.MULTILINE | re.DOTALL)
-        self.assertIsNotNone(shown, "no .nf block in the manual page")
-        # The block holds no roff escape but \- for a plain hyphen-minus.
-        self.assertNotRegex(shown.group(1).replace("\\-", ""), r"\\")
-        self.assertEqual(shown.group(1).replace("\\-", "-").encode(), GOLDEN)
+    def test_every_copy_of_the_banner_is_the_golden_one(self):
+        lines = {line for line in GOLDEN.decode().splitlines() if line.strip("-")}
+        copies = {}
+        for document in DOCUMENTS:
+            for block in blocks(document):
+                if lines & set(block.splitlines()):
+                    copies.setdefault(document.name, []).append(block)
+        self.assertLessEqual({README.name, MANUAL.name}, set(copies))
+        for name, found in copies.items():
+            with self.subTest(name):
+                for block in found:
+                    self.assertEqual(block.encode(), GOLDEN)
 
 
 class Figures(Group):
-    """Every byte count and every artifact's version that the documents give
-    is the true one."""
+    """Every byte count of the banner that a document gives is the true one,
+    and no document but the changelog names a version of idbanner: the
+    others write VERSION, so that a new version changes none of them."""
 
     needs = ("version",)
 
+    # "106 bytes", "(114 on Windows": a count of the banner's bytes.
+    COUNT = re.compile(r"\b(\d+)(?: bytes\b| on Windows\b)")
+
     def test_byte_counts(self):
         sizes = {str(len(GOLDEN)), str(len(GOLDEN_CRLF))}
-        for document in DOCUMENTS:
-            with self.subTest(document.name):
-                for size in re.findall(r"\b(\d+) bytes\b", text(document)):
+        # The changelog's older entries tell of older releases.
+        for name, said in [*((d.name, text(d)) for d in DOCUMENTS if d != CHANGELOG),
+                           (CHANGELOG.name, newest_entry()[1])]:
+            with self.subTest(name):
+                for size in self.COUNT.findall(said):
                     self.assertIn(size, sizes, f"{size} bytes")
-        self.assertEqual(set(re.findall(r"\b(\d+) bytes\b", text(README))), sizes)
+        for document in (README, MANUAL):
+            with self.subTest(f"{document.name} gives both"):
+                self.assertEqual(set(self.COUNT.findall(text(document))), sizes)
 
     def test_changelog_begins_with_this_version(self):
-        newest = re.search(r"^## idbanner (\S+)$", text(CHANGELOG), re.MULTILINE)
-        self.assertIsNotNone(newest, "no version in CHANGELOG.md")
-        self.assertEqual(newest.group(1), options.version)
+        self.assertEqual(newest_entry()[0], options.version,
+                         "CHANGELOG.md's first entry, '## idbanner VERSION (YYYY-MM-DD)'")
 
-    def test_versions_of_the_artifacts(self):
+    def test_no_document_but_the_changelog_names_a_version(self):
+        version = re.compile(rf"\bidbanner[-_ (]+\d+\.\d+\.\d+|\bv\d+\.\d+\.\d+\b"
+                             rf"|(?<![\w.]){re.escape(options.version)}(?![\w.])")
         for document in DOCUMENTS:
+            if document == CHANGELOG:
+                continue
             with self.subTest(document.name):
-                for version in re.findall(r"\bidbanner[-_](\d+\.\d+\.\d+)", text(document)):
-                    self.assertEqual(version, options.version)
+                self.assertEqual(version.findall(text(document)), [])
 
 
 class Artifacts(Group):

@@ -5,7 +5,7 @@ only Windows' own kernel and its C runtime, with its version resource.
 Pure Python, so it runs on any host:
 
     python3 tests/pe_image_test.py --program idbanner.exe --runtime msvcrt --guard-cf no \\
-        --version 1.0.0 [--build-path DIR...] -v
+        --version VERSION [--build-path DIR...] -v
 """
 
 import re

@@ -13,12 +13,14 @@ if(CMAKE_CROSSCOMPILING AND IDBANNER_CPU_DEBIAN)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_DEBIAN})
 endif()
 
-# The package's version is the changelog's newest entry, which must be this one.
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog newest LIMIT_COUNT 1)
-if(NOT newest MATCHES "^idbanner \\(${PROJECT_VERSION}\\) ")
-  message(FATAL_ERROR "packaging/deb/changelog has no entry for ${PROJECT_VERSION} at its top")
+# The package's changelog, made from CHANGELOG.md, whose newest entry must
+# be this version's.
+include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
+idbanner_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/changelog
+  "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
+if(NOT idbanner_changelog_newest STREQUAL PROJECT_VERSION)
+  message(FATAL_ERROR "CHANGELOG.md's newest entry is ${idbanner_changelog_newest}, not ${PROJECT_VERSION}")
 endif()
-configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog changelog COPYONLY)
 idbanner_gzip(changelog)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

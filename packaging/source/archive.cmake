@@ -4,7 +4,7 @@
 # commit's time also goes into packaging/source/commit-time, for the
 # packages built from the archive.  A work tree that differs from HEAD is
 # refused: the archive would not hold what the build does.
-#   cmake -DGIT=git -DSOURCE_DIR=. -DNAME=idbanner-1.0.0 -DOUTPUT_DIR=build -P archive.cmake
+#   cmake -DGIT=git -DSOURCE_DIR=. -DNAME=idbanner-VERSION -DOUTPUT_DIR=build -P archive.cmake
 set(archive ${NAME}.tar.gz)
 # The archive is the commit's: refused while the work tree says otherwise.
 execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-files=no
