@@ -30,9 +30,15 @@ HARDENING_FLAGS = {
 # Control-flow guard, which the MSVC build asks for (/guard:cf) and GNU ld
 # does not set.
 GUARD_CF = 0x4000
-# The C runtime's DLLs, by the runtime the program was built against; a
-# static runtime has none.
-RUNTIME_DLLS = {"msvcrt": {"msvcrt.dll"}, "static": set()}
+# Whether a set of DLLs is that of the C runtime the program was built
+# against: msvcrt's one DLL, the Universal CRT's API sets (or ucrtbase
+# itself), or none for a static runtime.
+RUNTIME_DLLS = {
+    "msvcrt": lambda dlls: dlls == {"msvcrt.dll"},
+    "ucrt": lambda dlls: bool(dlls) and all(
+        dll.startswith("api-ms-win-crt-") or dll == "ucrtbase.dll" for dll in dlls),
+    "static": lambda dlls: not dlls,
+}
 
 
 def add_options(parser):
@@ -112,7 +118,10 @@ class WindowsImage(Group):
         # would be missing on a bare Windows; advapi32 would mean a crypto
         # provider loaded at start-up.
         dlls = {name.lower() for name in self.pe.imported_dlls()}
-        self.assertEqual(dlls, {"kernel32.dll"} | RUNTIME_DLLS[options.runtime])
+        self.assertIn("kernel32.dll", dlls)
+        runtime = dlls - {"kernel32.dll"}
+        self.assertTrue(RUNTIME_DLLS[options.runtime](runtime),
+                        f"{sorted(runtime)}: not the {options.runtime} C runtime's alone")
 
     def test_version_resource(self):
         # VS_FIXEDFILEINFO: its signature, then the structure's version, then

@@ -24,7 +24,11 @@ endif()
 set(CMAKE_CXX_COMPILER ${IDBANNER_CROSS_CXX})
 set(CMAKE_CXX_FLAGS_INIT "${IDBANNER_CPU_FLAGS}")
 
-set(IDBANNER_CROSS_ROOT /usr/${IDBANNER_CPU_GNU})
+# The CPU's glibc and libraries where Debian's cross packages put them,
+# unless the cache says otherwise (another distribution's sysroot).
+set(IDBANNER_CROSS_ROOT /usr/${IDBANNER_CPU_GNU} CACHE PATH
+  "The root of the CPU's C library and headers, for the emulator and find_*()")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_CROSS_ROOT)
 idbanner_cpu_emulator(-L ${IDBANNER_CROSS_ROOT})
 
 set(CMAKE_FIND_ROOT_PATH ${IDBANNER_CROSS_ROOT})

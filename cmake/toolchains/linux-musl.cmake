@@ -44,8 +44,13 @@ if(NOT IDBANNER_LIBCXX_INCLUDE)
                       "apt-get install libc++-dev")
 endif()
 
-set(IDBANNER_MUSL_INCLUDE /usr/include/${IDBANNER_MUSL_TRIPLE})
-set(IDBANNER_MUSL_LIB /usr/lib/${IDBANNER_MUSL_TRIPLE})
+# musl's headers and libraries where Debian's musl-dev puts them, unless
+# the cache says otherwise (another distribution's place: -D on the first
+# configure).
+set(IDBANNER_MUSL_INCLUDE /usr/include/${IDBANNER_MUSL_TRIPLE} CACHE PATH "musl's headers")
+set(IDBANNER_MUSL_LIB /usr/lib/${IDBANNER_MUSL_TRIPLE} CACHE PATH
+  "musl's libraries and start-up objects (libc.a, rcrt1.o)")
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_MUSL_INCLUDE IDBANNER_MUSL_LIB)
 set(musl_package musl-dev)
 if(NOT IDBANNER_CPU STREQUAL idbanner_host)
   set(musl_package "musl-dev:${IDBANNER_CPU_DEBIAN} (after dpkg --add-architecture ${IDBANNER_CPU_DEBIAN})")
@@ -70,11 +75,20 @@ else()
   set(CMAKE_SYSTEM_PROCESSOR ${IDBANNER_CPU_PROCESSOR})
   string(APPEND IDBANNER_CPU_FLAGS " --target=${IDBANNER_CPU_MUSL}")
   # Debian ships compiler-rt for the host alone; GCC's cross libgcc has the
-  # same builtins for the other CPUs, and comes with the cross compiler.
-  # The newest GCC's, should there be more than one.
-  file(GLOB libgcc /usr/lib/gcc-cross/${IDBANNER_CPU_GNU}/*/libgcc.a)
-  list(SORT libgcc COMPARE NATURAL ORDER DESCENDING)
-  list(POP_FRONT libgcc IDBANNER_BUILTINS)
+  # same builtins for the other CPUs, and comes with the cross compiler:
+  # the one that the cross gcc names, unless the cache says otherwise.
+  set(IDBANNER_BUILTINS "" CACHE FILEPATH "The builtins library for the CPU (a cross libgcc.a)")
+  list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_BUILTINS)
+  if(NOT IDBANNER_BUILTINS)
+    find_program(IDBANNER_CROSS_GCC NAMES ${IDBANNER_CPU_GNU}-gcc)
+    if(IDBANNER_CROSS_GCC)
+      execute_process(COMMAND ${IDBANNER_CROSS_GCC} -print-libgcc-file-name
+        OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
+      if(EXISTS "${libgcc}")
+        set_property(CACHE IDBANNER_BUILTINS PROPERTY VALUE ${libgcc})
+      endif()
+    endif()
+  endif()
   if(NOT IDBANNER_BUILTINS)
     message(FATAL_ERROR "No builtins found for ${IDBANNER_CPU}; on Debian or Ubuntu, "
                         "apt-get install gcc-${IDBANNER_CPU_GNU}")
