@@ -25,6 +25,11 @@ from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
 def add_options(parser):
     parser.add_argument("--build-dir", help="the configured and built tree")
     parser.add_argument("--program", help="the program that the tree ships")
+    parser.add_argument("--scratch-build", help="the scratch build tree that the install and "
+                                                "package groups share (made if need be)")
+    parser.add_argument("--host-default", action="store_true",
+                        help="the tree is the host's default configuration, where the checks of "
+                             "a plain configure run (once, not in every preset)")
     parser.add_argument("--cmake", help="cmake")
     parser.add_argument("--cpack", help="cpack, for Package")
     parser.add_argument("--generator", default="Ninja", help="for the builds of BuildType, DebugBuild")
@@ -69,18 +74,18 @@ class ScratchGroup(Group):
 
 
 class ScratchBuild(ScratchGroup):
-    """A group that installs and packages from a build tree of its own,
-    configured as the tree under test and holding the same program byte for
-    byte, so that no test touches that tree's install manifest or packages."""
+    """A group that installs and packages from a scratch build tree
+    (--scratch-build), configured as the tree under test and holding the
+    same program byte for byte, so that no test touches that tree's install
+    manifest or packages.  The groups share it: the first configures and
+    builds it, the others find it up to date."""
 
-    needs = ("build_dir", "cmake", "program")
+    needs = ("build_dir", "cmake", "program", "scratch_build")
 
     @classmethod
     def setUpClass(cls):
         super().setUpClass()
-        directory = tempfile.TemporaryDirectory()
-        cls.addClassCleanup(directory.cleanup)
-        cls.build = Path(directory.name) / "build"
+        cls.build = Path(options.scratch_build)
         check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(cls.build), "-G", options.generator,
                *options.configure_option, "-DBUILD_TESTING=OFF"])
         check([options.cmake, "--build", str(cls.build)])
@@ -305,7 +310,7 @@ class ManualPage(Group):
 
 
 class BuildType(ScratchGroup):
-    needs = ("cmake",)
+    needs = ("cmake", "host_default")
 
     def test_a_plain_configure_is_a_release_build(self):
         build = self.scratch()
