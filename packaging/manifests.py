@@ -3,13 +3,19 @@
 Windows zip that the release holds:
 
     python3 packaging/manifests.py --release-dir OUT --version VERSION \\
-        --url 'https://host/releases/v{version}/{file}'
+        --release-date YYYY-MM-DD --homepage URL \\
+        --url 'https://host/releases/v{version}/{file}' \\
+        --license-url 'URL with {version}' --release-notes-url 'URL with {version}' \\
+        --latest-url URL
 
-- winget: the version, installer and default-locale manifests, in the
-  layout of its community repository (manifests/<letter>/<publisher>/
-  <package>/<version>/), the zip as a portable program that winget puts on
-  PATH as idbanner;
-- Scoop: an app manifest that puts idbanner.exe on PATH.
+- winget (manifest version 1.12.0): the version, installer and
+  default-locale manifests, in the layout of its community repository
+  (manifests/<letter>/<publisher>/<package>/<version>/), the zip as a
+  portable program that winget puts on PATH as idbanner;
+- Scoop: an app manifest that puts idbanner.exe on PATH, with what a
+  bucket's maintainers ask for: the 64-bit architecture, and checkver and
+  autoupdate (the new zip's hash read from the release's SHA256SUMS), so
+  that a bucket can carry it.
 
 --url is where a release's files are downloaded from: {version} and {file}
 are filled in.  Both managers check the zip's SHA-256, written here.
@@ -18,14 +24,17 @@ are filled in.  Both managers check the zip's SHA-256, written here.
 import argparse
 import hashlib
 import json
+import re
 import sys
 from pathlib import Path
+from urllib.parse import urlsplit
 
 PUBLISHER = "idbanner authors"
 IDENTIFIER = "Idbanner.Idbanner"
-WINGET_MANIFEST_VERSION = "1.6.0"
+WINGET_MANIFEST_VERSION = "1.12.0"
 DESCRIPTION = "Prints a fixed eight-line identification banner and exits"
 LICENSE = "MIT"
+MONIKER = "idbanner"
 
 
 def schema(manifest_type):
@@ -38,7 +47,14 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--release-dir", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--release-date", required=True, help="YYYY-MM-DD")
+    parser.add_argument("--homepage", required=True, help="the project's page")
     parser.add_argument("--url", required=True, help="the download URL, with {version} and {file}")
+    parser.add_argument("--license-url", required=True, help="the licence's page, with {version}")
+    parser.add_argument("--release-notes-url", required=True,
+                        help="the release's page, with {version}")
+    parser.add_argument("--latest-url", required=True,
+                        help="the page of the newest release, which names its page")
     options = parser.parse_args()
 
     out = Path(options.release_dir)
@@ -46,11 +62,13 @@ def main():
     if len(zips) != 1:
         sys.exit(f"manifests: {out} holds {len(zips)} Windows zips, not one")
     archive = zips[0]
+    version = options.version
     top = archive.name[:-len(".zip")]
     digest = hashlib.sha256(archive.read_bytes()).hexdigest()
-    url = options.url.format(version=options.version, file=archive.name)
-    homepage = options.url.format(version=options.version, file="").rstrip("/")
-    version = options.version
+    url = options.url.format(version=version, file=archive.name)
+    homepage = options.homepage
+    license_url = options.license_url.format(version=version)
+    notes_url = options.release_notes_url.format(version=version)
 
     publisher, package = IDENTIFIER.split(".")
     winget = out / "manifests" / "winget" / publisher[0].lower() / publisher / package / version
@@ -63,6 +81,7 @@ def main():
         schema("installer") + head
         + "InstallerType: zip\n"
           "NestedInstallerType: portable\n"
+          f"ReleaseDate: {options.release_date}\n"
           "Installers:\n"
           "- Architecture: x64\n"
           f"  InstallerUrl: {url}\n"
@@ -75,11 +94,19 @@ def main():
         schema("defaultLocale") + head
         + "PackageLocale: en-US\n"
           f"Publisher: {PUBLISHER}\n"
+          f"PublisherUrl: {homepage}\n"
           "PackageName: idbanner\n"
+          f"PackageUrl: {homepage}\n"
           f"License: {LICENSE}\n"
+          f"LicenseUrl: {license_url}\n"
           f"ShortDescription: {DESCRIPTION}\n"
+          f"Moniker: {MONIKER}\n"
+          f"ReleaseNotesUrl: {notes_url}\n"
           "ManifestType: defaultLocale\n" + tail)
 
+    # Scoop's own variables: $version, and $baseurl, the new zip's folder.
+    autoupdate_url = options.url.format(version="$version",
+                                        file=archive.name.replace(version, "$version"))
     scoop = out / "manifests" / "scoop"
     scoop.mkdir(parents=True)
     (scoop / "idbanner.json").write_text(json.dumps({
@@ -87,10 +114,15 @@ def main():
         "description": DESCRIPTION,
         "homepage": homepage,
         "license": LICENSE,
-        "url": url,
-        "hash": digest,
-        "extract_dir": f"{top}/bin",
+        "architecture": {"64bit": {"url": url, "hash": digest, "extract_dir": f"{top}/bin"}},
         "bin": "idbanner.exe",
+        # The page of the newest release names its own page, as the notes' URL has it.
+        "checkver": {"url": options.latest_url, "regex": re.escape(
+            urlsplit(options.release_notes_url).path).replace(re.escape("{version}"), r"([\d.]+)")},
+        "autoupdate": {"architecture": {"64bit": {
+            "url": autoupdate_url,
+            "hash": {"url": "$baseurl/SHA256SUMS"},
+            "extract_dir": top.replace(version, "$version") + "/bin"}}},
     }, indent=4) + "\n")
 
 

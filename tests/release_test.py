@@ -1,22 +1,31 @@
 #!/usr/bin/env python3
-"""Checks of a release that packaging/release made, and of its refusals:
+"""Checks of a release that packaging/release (or packaging/tag-release)
+made, and of their refusals:
 
     python3 tests/release_test.py --release packaging/release \\
-        [--release-dir OUT --keyring PUBLIC.gpg --certificate CERT.pem \\
-         --unsigned-program idbanner.exe --password-file PW --wine wine64] -v
+        --tag-release packaging/tag-release [--release-dir OUT --publish-list LIST \\
+        --keyring PUBLIC.gpg --public-key PUBLIC.asc --openpgp-key SECRET.asc \\
+        --openpgp-passphrase-file PASS --certificate CERT.pem --pfx SIGNING.pfx \\
+        --password-file PW --unsigned-program idbanner.exe --schemas DIR \\
+        --wine wine64] -v
 
-Release reads OUT: SHA256SUMS holds every file and verifies, gpgv accepts
-the signatures with the publisher's public key alone, the zip's program
-passes osslsigncode's verification against the certificate, prints the
-banner under Wine, and is the unsigned program plus a signature; the
-winget and Scoop manifests have what their schemas require, and the zip's
-SHA-256.  Refusals runs packaging/release with half a signing set-up.
+Release reads OUT: SHA256SUMS holds every published file and verifies,
+gpgv accepts the signatures with the publisher's public key alone, the
+zip's program passes osslsigncode's verification against the certificate,
+prints the banner under Wine, and is the unsigned program plus a
+signature; the manifests carry the zip's URL and SHA-256.  Schemas
+validates the manifests against winget's and Scoop's published schemas
+(--schemas, the directory that holds them).  Checking runs the commands of
+RELEASING.md's "Checking a download" on the release and on tampered
+copies.  Refusals and TagRefusals run the scripts with a set-up that must
+be refused before anything is built.
 """
 
 import hashlib
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -28,19 +37,10 @@ import yaml  # python3-yaml
 import harness
 from harness import GOLDEN_CRLF, Group, SOURCE_DIR, check, options
 
-# What each winget manifest's schema (1.6.0) requires, and its installers
-# and nested files; what Scoop's app manifests must have.
-WINGET_REQUIRED = {
-    "version": ["PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType",
-                "ManifestVersion"],
-    "installer": ["PackageIdentifier", "PackageVersion", "Installers", "ManifestType",
-                  "ManifestVersion"],
-    "defaultLocale": ["PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher",
-                      "PackageName", "License", "ShortDescription", "ManifestType",
-                      "ManifestVersion"],
-}
-WINGET_INSTALLER_REQUIRED = ["Architecture", "InstallerUrl", "InstallerSha256"]
-SCOOP_REQUIRED = ["version", "description", "homepage", "license", "url", "hash", "bin"]
+# What winget's moderators ask of a default-locale manifest beyond what its
+# schema requires, and what a Scoop bucket's maintainers ask of a manifest.
+WINGET_RECOMMENDED = ["PublisherUrl", "PackageUrl", "LicenseUrl", "Moniker", "ReleaseNotesUrl"]
+SCOOP_RECOMMENDED = ["description", "architecture", "bin", "checkver", "autoupdate"]
 
 
 def add_options(parser):
@@ -53,6 +53,16 @@ def add_options(parser):
     parser.add_argument("--log", action="append", default=[],
                         help="what the release printed, which holds no secret (repeatable)")
     parser.add_argument("--wine", help="the Wine loader, to run the signed program")
+    parser.add_argument("--tag-release", help="packaging/tag-release, for TagRefusals")
+    parser.add_argument("--version", help="the project's version, as CMake read it")
+    parser.add_argument("--publish-list", help="the files that tag-release would publish")
+    parser.add_argument("--public-key", help="the publisher's public OpenPGP key as published "
+                                             "(armored), for Checking")
+    parser.add_argument("--openpgp-key", help="the OpenPGP secret key (armored)")
+    parser.add_argument("--openpgp-passphrase-file", help="its passphrase")
+    parser.add_argument("--pfx", help="the code-signing PKCS#12 file")
+    parser.add_argument("--schemas", help="the directory of winget's and Scoop's published "
+                                          "schemas (winget-v1.12.0-installer.json, ...)")
 
 
 class Release(Group):
@@ -62,16 +72,24 @@ class Release(Group):
         self.out = Path(options.release_dir)
         self.zip = next(self.out.glob("*-windows-x64.zip"))
 
-    def test_checksums_list_every_file_and_verify(self):
+    def published(self):
+        """The files of OUT that are published: all but the manifests' tree,
+        which goes as its archive."""
+        return {path.name for path in self.out.iterdir() if path.is_file()}
+
+    def test_checksums_list_every_published_file_and_verify(self):
         sums = (self.out / "SHA256SUMS").read_text().splitlines()
         listed = {line.split("  ", 1)[1]: line.split("  ", 1)[0] for line in sums}
-        files = {str(path.relative_to(self.out)) for path in self.out.rglob("*")
-                 if path.is_file() and not path.name.startswith("SHA256SUMS")
-                 and not path.name.endswith(".asc")}
-        self.assertEqual(set(listed), files)
+        self.assertEqual(set(listed), {name for name in self.published()
+                                       if not name.startswith("SHA256SUMS")
+                                       and not name.endswith(".asc")})
+        self.assertIn("manifests.tar.gz", listed)
         for name, digest in listed.items():
             self.assertEqual(hashlib.sha256((self.out / name).read_bytes()).hexdigest(), digest,
                              name)
+        if options.publish_list:
+            self.assertEqual(set(Path(options.publish_list).read_text().split()),
+                             self.published())
 
     def test_signatures_verify_with_the_public_key_alone(self):
         if options.keyring is None:
@@ -128,26 +146,20 @@ class Release(Group):
                                capture_output=True)
             self.assertEqual((result.returncode, result.stdout), (0, GOLDEN_CRLF))
 
-    def test_manifests_have_what_their_schemas_require(self):
+    def test_manifests_carry_the_zip_and_put_idbanner_on_path(self):
         digest = hashlib.sha256(self.zip.read_bytes()).hexdigest()
         winget = list((self.out / "manifests" / "winget").rglob("*.yaml"))
-        self.assertEqual(len(winget), 3, winget)
         kinds = {}
         for manifest in winget:
             document = yaml.safe_load(manifest.read_text())
-            with self.subTest(manifest.name):
-                kind = document.get("ManifestType")
-                self.assertIn(kind, WINGET_REQUIRED)
-                missing = [key for key in WINGET_REQUIRED[kind] if key not in document]
-                self.assertEqual(missing, [])
-                kinds[kind] = (document, manifest)
+            kinds[document["ManifestType"]] = (document, manifest)
+        self.assertEqual(set(kinds), {"version", "installer", "defaultLocale"})
         document, manifest = kinds["installer"]
         # The layout of the community repository: manifests/<l>/<Publisher>/<Package>/<version>/
         publisher, package = document["PackageIdentifier"].split(".")
         self.assertEqual(manifest.parent.relative_to(self.out / "manifests" / "winget").parts,
                          (publisher[0].lower(), publisher, package, document["PackageVersion"]))
         [installer] = document["Installers"]
-        self.assertEqual([key for key in WINGET_INSTALLER_REQUIRED if key not in installer], [])
         [nested] = installer["NestedInstallerFiles"]
         self.assertEqual(
             (document["InstallerType"], document["NestedInstallerType"],
@@ -157,12 +169,23 @@ class Release(Group):
         with zipfile.ZipFile(self.zip) as archive:
             self.assertIn(nested["RelativeFilePath"].replace("\\", "/"), archive.namelist())
 
-        scoop = json.loads((self.out / "manifests" / "scoop" / "idbanner.json").read_text())
-        self.assertEqual([key for key in SCOOP_REQUIRED if key not in scoop], [])
-        self.assertEqual((scoop["hash"], scoop["bin"], scoop["url"].rsplit("/", 1)[1]),
+        scoop = json.loads((self.out / "idbanner.json").read_text())
+        self.assertEqual(scoop, json.loads(
+            (self.out / "manifests" / "scoop" / "idbanner.json").read_text()))
+        x64 = scoop["architecture"]["64bit"]
+        self.assertEqual((x64["hash"], scoop["bin"], x64["url"].rsplit("/", 1)[1]),
                          (digest, "idbanner.exe", self.zip.name))
         with zipfile.ZipFile(self.zip) as archive:
-            self.assertIn(f"{scoop['extract_dir']}/{scoop['bin']}", archive.namelist())
+            self.assertIn(f"{x64['extract_dir']}/{scoop['bin']}", archive.namelist())
+        # Its next version's zip and hash, as autoupdate finds them: this one's, renamed.
+        update = scoop["autoupdate"]["architecture"]["64bit"]
+        version = scoop["version"]
+        self.assertEqual(update["url"].replace("$version", version), x64["url"])
+        self.assertEqual(update["extract_dir"].replace("$version", version), x64["extract_dir"])
+        self.assertEqual(update["hash"], {"url": "$baseurl/SHA256SUMS"})
+        # The project's page, not this version's download folder.
+        self.assertNotIn(version, scoop["homepage"])
+        self.assertFalse(x64["url"].startswith(scoop["homepage"].rstrip("/") + "/" + version))
 
     def test_no_secret_in_what_the_release_printed_or_holds(self):
         if options.password_file is None:
@@ -174,45 +197,167 @@ class Release(Group):
                     self.assertNotIn(password, path.read_bytes())
 
 
+class Schemas(Group):
+    """The manifests validate against winget's and Scoop's published schemas,
+    of the manifest version that they name, and have the fields that the
+    repositories' moderators ask for besides."""
+
+    needs = ("release_dir", "schemas")
+
+    def validate(self, document, schema_file):
+        import jsonschema  # python3-jsonschema
+        path = Path(options.schemas) / schema_file
+        self.assertTrue(path.is_file(), f"no published schema {schema_file}")
+        schema = json.loads(path.read_text())
+        jsonschema.validators.validator_for(schema)(schema).validate(document)
+        return schema
+
+    def test_winget_manifests(self):
+        for manifest in Path(options.release_dir, "manifests", "winget").rglob("*.yaml"):
+            document = yaml.safe_load(manifest.read_text())
+            kind, version = document["ManifestType"], document["ManifestVersion"]
+            with self.subTest(manifest.name):
+                self.assertEqual(version, "1.12.0")
+                self.validate(document, f"winget-v{version}-{kind}.json")
+                if kind == "defaultLocale":
+                    self.assertEqual([key for key in WINGET_RECOMMENDED if key not in document], [])
+                if kind == "installer":
+                    self.assertIn("ReleaseDate", document)
+
+    def test_scoop_manifest(self):
+        document = json.loads(Path(options.release_dir, "idbanner.json").read_text())
+        self.validate(document, "scoop-schema.json")
+        self.assertEqual([key for key in SCOOP_RECOMMENDED if key not in document], [])
+        self.assertIn("64bit", document["architecture"])
+
+
+def checking_commands():
+    """The code blocks of RELEASING.md's "Checking a download" that are
+    shell commands: the signatures and sums, then the rebuilt program."""
+    text = (SOURCE_DIR / "RELEASING.md").read_text()
+    section = text.split("## Checking a download", 1)[1].split("\n## ", 1)[0]
+    return re.findall(r"^```sh\n(.*?)^```$", section, re.MULTILINE | re.DOTALL)
+
+
+class Checking(Group):
+    """RELEASING.md's commands for checking a download, run as written in a
+    folder of the downloads and the public key as published, with a
+    keyring of their own: they pass on the release, and fail on a tampered
+    artifact, a renamed entry of SHA256SUMS, and a tampered program."""
+
+    needs = ("release_dir", "public_key", "version")
+
+    def run_checks(self, tamper=None):
+        scratch = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, scratch)
+        downloads = scratch / "downloads"
+        shutil.copytree(options.release_dir, downloads)
+        shutil.copy(options.public_key, downloads / "idbanner-signing-key.asc")
+        if tamper:
+            tamper(downloads)
+        (scratch / "gnupg").mkdir(mode=0o700)
+        script = checking_commands()[0].replace("VERSION", options.version)
+        env = {**os.environ, "GNUPGHOME": str(scratch / "gnupg")}
+        try:
+            return subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=downloads,
+                                  capture_output=True, text=True, env=env, check=False,
+                                  timeout=harness.TIMEOUT)
+        finally:
+            subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
+
+    def test_the_release_passes(self):
+        result = self.run_checks()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_a_tampered_copy_fails(self):
+        def tampered_artifact(downloads):
+            deb = next(downloads.glob("*.zip"))
+            data = bytearray(deb.read_bytes())
+            data[len(data) // 2] ^= 1
+            deb.write_bytes(bytes(data))
+
+        def renamed_entry(downloads):
+            sums = downloads / "SHA256SUMS"
+            sums.write_text(re.sub(r"windows-x64\.zip", "windows-x64-renamed.zip",
+                                   sums.read_text()))
+
+        def tampered_program(downloads):
+            archive = next(downloads.glob("*.zip"))
+            with zipfile.ZipFile(archive) as original:
+                entries = [(info, original.read(info)) for info in original.infolist()]
+            with zipfile.ZipFile(archive, "w") as rewritten:
+                for info, data in entries:
+                    if info.filename.endswith("/idbanner.exe"):
+                        data = data.replace(b"Orsulvan", b"Orsulvam")
+                    rewritten.writestr(info, data)
+
+        for tamper in (tampered_artifact, renamed_entry, tampered_program):
+            with self.subTest(tamper.__name__):
+                result = self.run_checks(tamper)
+                self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+def one_line_refusal(test, command, env, out, named):
+    """command, run with env, is refused at once: status 1, one line on
+    standard error that names what is wrong and holds no secret, and no OUT."""
+    base = {key: value for key, value in os.environ.items() if not key.startswith("IDBANNER_")}
+    result = subprocess.run(command, capture_output=True, text=True, timeout=120, check=False,
+                            env={**base, **{k: str(v) for k, v in env.items()}})
+    test.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+    test.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+    test.assertIn(named, result.stderr)
+    test.assertNotIn("never-shown", result.stderr)
+    test.assertFalse(out.exists())
+
+
 class Refusals(Group):
-    """Half a signing set-up is refused at once, with one line that names
-    what is missing, before anything is built or OUT is made."""
+    """Half a signing set-up, or one that cannot sign, is refused at once,
+    with one line that names the problem, before anything is built or OUT is
+    made."""
 
     needs = ("release",)
 
-    def test_half_a_signing_setup(self):
+    def scratch(self):
         directory = tempfile.TemporaryDirectory()
         self.addCleanup(directory.cleanup)
-        scratch = Path(directory.name)
+        return Path(directory.name)
+
+    def test_half_a_signing_setup(self):
+        scratch = self.scratch()
         password = scratch / "password"
         password.write_text("never-shown-3f9a\n")
-        certificate = scratch / "certificate.pfx"
-        certificate.write_bytes(b"not a certificate")
+        not_pkcs12 = scratch / "certificate.pfx"
+        not_pkcs12.write_bytes(b"not a certificate")
         missing = scratch / "missing"
         cases = [
-            ({"IDBANNER_AUTHENTICODE_PFX": certificate}, "IDBANNER_AUTHENTICODE_PASSWORD_FILE"),
+            ({"IDBANNER_AUTHENTICODE_PFX": not_pkcs12}, "IDBANNER_AUTHENTICODE_PASSWORD_FILE"),
             ({"IDBANNER_AUTHENTICODE_PASSWORD_FILE": password}, "IDBANNER_AUTHENTICODE_PFX"),
             ({"IDBANNER_TIMESTAMP_URL": "http://127.0.0.1:9/"}, "IDBANNER_AUTHENTICODE_PFX"),
-            ({"IDBANNER_AUTHENTICODE_PFX": certificate,
+            ({"IDBANNER_AUTHENTICODE_PFX": not_pkcs12,
               "IDBANNER_AUTHENTICODE_PASSWORD_FILE": missing}, "IDBANNER_AUTHENTICODE_PASSWORD_FILE"),
-            ({"IDBANNER_AUTHENTICODE_PFX": certificate,
-              "IDBANNER_AUTHENTICODE_PASSWORD_FILE": password}, "does not open"),
+            ({"IDBANNER_AUTHENTICODE_PFX": not_pkcs12,
+              "IDBANNER_AUTHENTICODE_PASSWORD_FILE": password}, "not a PKCS#12 file"),
             ({"IDBANNER_OPENPGP_KEY": missing}, "IDBANNER_OPENPGP_KEY"),
             ({"IDBANNER_OPENPGP_PASSPHRASE_FILE": password}, "IDBANNER_OPENPGP_KEY"),
         ]
-        base = {key: value for key, value in os.environ.items() if not key.startswith("IDBANNER_")}
+        if options.pfx:
+            cases.append(({"IDBANNER_AUTHENTICODE_PFX": options.pfx,
+                           "IDBANNER_AUTHENTICODE_PASSWORD_FILE": password}, "does not open"))
+        if options.openpgp_key and options.openpgp_passphrase_file:
+            public = scratch / "public.asc"
+            public.write_text(Path(options.public_key).read_text() if options.public_key else "")
+            cases += [
+                ({"IDBANNER_OPENPGP_KEY": options.openpgp_key,
+                  "IDBANNER_OPENPGP_PASSPHRASE_FILE": password}, "does not sign"),
+                ({"IDBANNER_OPENPGP_KEY": options.openpgp_key}, "does not sign"),
+                ({"IDBANNER_OPENPGP_KEY": not_pkcs12}, "no key that gpg can import"),
+            ]
+            if options.public_key:
+                cases.append(({"IDBANNER_OPENPGP_KEY": public}, "no secret key"))
         for settings, named in cases:
-            with self.subTest(" ".join(settings)):
-                out = scratch / "out"
-                result = subprocess.run([options.release, str(out)], capture_output=True,
-                                        text=True, timeout=30, check=False,
-                                        env={**base, **{k: str(v) for k, v in settings.items()}})
-                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                self.assertEqual(result.stdout, "")
-                self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
-                self.assertIn(named, result.stderr)
-                self.assertNotIn("never-shown", result.stderr)
-                self.assertFalse(out.exists())
+            with self.subTest(" ".join(settings), named=named):
+                one_line_refusal(self, [options.release, str(scratch / "out")], settings,
+                                 scratch / "out", named)
 
     def test_an_out_that_is_not_empty(self):
         with tempfile.TemporaryDirectory() as scratch:
@@ -222,6 +367,32 @@ class Refusals(Group):
             self.assertEqual((result.returncode, len(result.stderr.splitlines())), (1, 1))
             self.assertIn("refusing", result.stderr)
             self.assertEqual(os.listdir(scratch), ["earlier"])
+
+
+class TagRefusals(Group):
+    """The tag workflow's script publishes nothing unsigned and nothing
+    under another version's tag: with a signing secret missing, or a tag
+    that is not the project's version, it stops before building."""
+
+    needs = ("tag_release", "version", "openpgp_key", "pfx", "password_file")
+
+    def test_refused_before_building(self):
+        import base64
+        secrets = {
+            "IDBANNER_SECRET_OPENPGP_KEY": Path(options.openpgp_key).read_text(),
+            "IDBANNER_SECRET_AUTHENTICODE_PFX_BASE64":
+                base64.b64encode(Path(options.pfx).read_bytes()).decode(),
+            "IDBANNER_SECRET_AUTHENTICODE_PASSWORD": Path(options.password_file).read_text(),
+        }
+        cases = [({k: v for k, v in secrets.items() if k != missing}, f"v{options.version}",
+                  missing) for missing in secrets]
+        cases.append((secrets, "v9.9.9", "is not v"))
+        for env, tag, named in cases:
+            with self.subTest(tag=tag, named=named):
+                with tempfile.TemporaryDirectory() as scratch:
+                    out = Path(scratch) / "out"
+                    one_line_refusal(self, [options.tag_release, tag, str(out),
+                                            str(Path(scratch) / "list")], env, out, named)
 
 
 if __name__ == "__main__":
