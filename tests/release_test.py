@@ -151,7 +151,7 @@ class Release(Group):
         winget = list((self.out / "manifests" / "winget").rglob("*.yaml"))
         kinds = {}
         for manifest in winget:
-            document = yaml.safe_load(manifest.read_text())
+            document = winget_manifest(manifest)
             kinds[document["ManifestType"]] = (document, manifest)
         self.assertEqual(set(kinds), {"version", "installer", "defaultLocale"})
         document, manifest = kinds["installer"]
@@ -214,7 +214,7 @@ class Schemas(Group):
 
     def test_winget_manifests(self):
         for manifest in Path(options.release_dir, "manifests", "winget").rglob("*.yaml"):
-            document = yaml.safe_load(manifest.read_text())
+            document = winget_manifest(manifest)
             kind, version = document["ManifestType"], document["ManifestVersion"]
             with self.subTest(manifest.name):
                 self.assertEqual(version, "1.12.0")
@@ -229,6 +229,13 @@ class Schemas(Group):
         self.validate(document, "scoop-schema.json")
         self.assertEqual([key for key in SCOOP_RECOMMENDED if key not in document], [])
         self.assertIn("64bit", document["architecture"])
+
+
+def winget_manifest(path):
+    """A winget manifest, every scalar a string: winget types its fields by
+    the schema, where each field of these manifests is a string (YAML 1.1's
+    own rules would read ReleaseDate as a date)."""
+    return yaml.load(path.read_text(), Loader=yaml.BaseLoader)
 
 
 def checking_commands():
