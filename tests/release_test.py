@@ -17,7 +17,7 @@ signature; the manifests carry the zip's URL and SHA-256.  Schemas
 validates the manifests against winget's and Scoop's published schemas
 (--schemas, the directory that holds them).  Checking runs the commands of
 RELEASING.md's "Checking a download" on the release and on tampered
-copies.  Refusals and TagRefusals run the scripts with a set-up that must
+copies, and Reproducing its reproducibility check on a rebuilt zip.  Refusals and TagRefusals run the scripts with a set-up that must
 be refused before anything is built.
 """
 
@@ -56,6 +56,8 @@ def add_options(parser):
     parser.add_argument("--tag-release", help="packaging/tag-release, for TagRefusals")
     parser.add_argument("--version", help="the project's version, as CMake read it")
     parser.add_argument("--publish-list", help="the files that tag-release would publish")
+    parser.add_argument("--rebuilt-zip", help="the Windows zip rebuilt from the source, unsigned, "
+                                              "for Reproducing")
     parser.add_argument("--public-key", help="the publisher's public OpenPGP key as published "
                                              "(armored), for Checking")
     parser.add_argument("--openpgp-key", help="the OpenPGP secret key (armored)")
@@ -302,6 +304,42 @@ class Checking(Group):
             with self.subTest(tamper.__name__):
                 result = self.run_checks(tamper)
                 self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+class Reproducing(Group):
+    """RELEASING.md's reproducibility check, run as written: the program
+    of a zip rebuilt from the source (--rebuilt-zip) with the release
+    program's signature attached is the release's program, byte for byte;
+    a tampered release program fails it.  attach-signature checks the
+    signature against the system's certificate authorities, which must
+    trust the certificate (CI runs this where its throwaway one is)."""
+
+    needs = ("release_dir", "rebuilt_zip", "version")
+
+    def run_check(self, tamper=None):
+        scratch = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, scratch)
+        (scratch / "build" / "windows-x64").mkdir(parents=True)
+        shutil.copy(options.rebuilt_zip, scratch / "build" / "windows-x64" /
+                    f"idbanner-{options.version}-windows-x64.zip")
+        with zipfile.ZipFile(next(Path(options.release_dir).glob("*-windows-x64.zip"))) as zip_:
+            program = zip_.read(next(name for name in zip_.namelist()
+                                     if name.endswith("/bin/idbanner.exe")))
+        if tamper:
+            program = program.replace(b"Orsulvan", b"Orsulvam")
+        (scratch / "idbanner.exe").write_bytes(program)
+        script = checking_commands()[1].replace("VERSION", options.version)
+        return subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=scratch,
+                              capture_output=True, text=True, check=False,
+                              timeout=harness.TIMEOUT)
+
+    def test_the_rebuilt_program_and_the_signature_are_the_release_program(self):
+        result = self.run_check()
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_a_tampered_program_fails(self):
+        result = self.run_check(tamper=True)
+        self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
 
 
 def one_line_refusal(test, command, env, out, named):
