@@ -389,8 +389,6 @@ class Refusals(Group):
             cases.append(({"IDBANNER_AUTHENTICODE_PFX": options.pfx,
                            "IDBANNER_AUTHENTICODE_PASSWORD_FILE": password}, "does not open"))
         if options.openpgp_key and options.openpgp_passphrase_file:
-            public = scratch / "public.asc"
-            public.write_text(Path(options.public_key).read_text() if options.public_key else "")
             cases += [
                 ({"IDBANNER_OPENPGP_KEY": options.openpgp_key,
                   "IDBANNER_OPENPGP_PASSPHRASE_FILE": password}, "does not sign"),
@@ -398,7 +396,7 @@ class Refusals(Group):
                 ({"IDBANNER_OPENPGP_KEY": not_pkcs12}, "no key that gpg can import"),
             ]
             if options.public_key:
-                cases.append(({"IDBANNER_OPENPGP_KEY": public}, "no secret key"))
+                cases.append(({"IDBANNER_OPENPGP_KEY": options.public_key}, "no secret key"))
         for settings, named in cases:
             with self.subTest(" ".join(settings), named=named):
                 one_line_refusal(self, [options.release, str(scratch / "out")], settings,
