@@ -58,6 +58,15 @@ start)
     log=$WINEPREFIX/wineboot.log
     status=0
     "$2" wineboot --init </dev/null >"$log" 2>&1 || status=$?
+    if [ "$status" -ne 0 ]; then
+        # Seen once in some thirty fillings of a new prefix, on a machine
+        # busy with other builds: the failed attempt's log, then one more
+        # attempt, which fails the fixture if it fails too.
+        echo "wine.sh: wineboot --init failed with status $status; its log, then once more:"
+        cat "$log"
+        status=0
+        "$2" wineboot --init </dev/null >"$log" 2>&1 || status=$?
+    fi
     cat "$log"
     exit "$status"
     ;;
