@@ -19,7 +19,6 @@ import shutil
 import resource
 import signal
 import socket
-import subprocess
 import sys
 import tempfile
 import unittest
