@@ -29,18 +29,14 @@ import sys
 from pathlib import Path
 from urllib.parse import urlsplit
 
+import yaml  # python3-yaml
+
 PUBLISHER = "idbanner authors"
 IDENTIFIER = "Idbanner.Idbanner"
 WINGET_MANIFEST_VERSION = "1.12.0"
 DESCRIPTION = "Prints a fixed eight-line identification banner and exits"
 LICENSE = "MIT"
 MONIKER = "idbanner"
-
-
-def schema(manifest_type):
-    """The line that names a winget manifest's schema, as its repository's have."""
-    return (f"# yaml-language-server: $schema=https://aka.ms/winget-manifest."
-            f"{manifest_type}.{WINGET_MANIFEST_VERSION}.schema.json\n\n")
 
 
 def main():
@@ -73,36 +69,41 @@ def main():
     publisher, package = IDENTIFIER.split(".")
     winget = out / "manifests" / "winget" / publisher[0].lower() / publisher / package / version
     winget.mkdir(parents=True)
-    head = f"PackageIdentifier: {IDENTIFIER}\nPackageVersion: {version}\n"
-    tail = f"ManifestVersion: {WINGET_MANIFEST_VERSION}\n"
-    (winget / f"{IDENTIFIER}.yaml").write_text(
-        schema("version") + head + "DefaultLocale: en-US\nManifestType: version\n" + tail)
-    (winget / f"{IDENTIFIER}.installer.yaml").write_text(
-        schema("installer") + head
-        + "InstallerType: zip\n"
-          "NestedInstallerType: portable\n"
-          f"ReleaseDate: {options.release_date}\n"
-          "Installers:\n"
-          "- Architecture: x64\n"
-          f"  InstallerUrl: {url}\n"
-          f"  InstallerSha256: {digest.upper()}\n"
-          "  NestedInstallerFiles:\n"
-          f"  - RelativeFilePath: {top}\\bin\\idbanner.exe\n"
-          "    PortableCommandAlias: idbanner\n"
-          "ManifestType: installer\n" + tail)
-    (winget / f"{IDENTIFIER}.locale.en-US.yaml").write_text(
-        schema("defaultLocale") + head
-        + "PackageLocale: en-US\n"
-          f"Publisher: {PUBLISHER}\n"
-          f"PublisherUrl: {homepage}\n"
-          "PackageName: idbanner\n"
-          f"PackageUrl: {homepage}\n"
-          f"License: {LICENSE}\n"
-          f"LicenseUrl: {license_url}\n"
-          f"ShortDescription: {DESCRIPTION}\n"
-          f"Moniker: {MONIKER}\n"
-          f"ReleaseNotesUrl: {notes_url}\n"
-          "ManifestType: defaultLocale\n" + tail)
+
+    def write_winget(name, manifest_type, fields):
+        """One winget manifest: its schema's line, then its fields in order."""
+        document = {"PackageIdentifier": IDENTIFIER, "PackageVersion": version, **fields,
+                    "ManifestType": manifest_type, "ManifestVersion": WINGET_MANIFEST_VERSION}
+        (winget / name).write_text(
+            f"# yaml-language-server: $schema=https://aka.ms/winget-manifest."
+            f"{manifest_type}.{WINGET_MANIFEST_VERSION}.schema.json\n\n"
+            + yaml.safe_dump(document, sort_keys=False, allow_unicode=True, width=1000))
+
+    write_winget(f"{IDENTIFIER}.yaml", "version", {"DefaultLocale": "en-US"})
+    write_winget(f"{IDENTIFIER}.installer.yaml", "installer", {
+        "InstallerType": "zip",
+        "NestedInstallerType": "portable",
+        "ReleaseDate": options.release_date,
+        "Installers": [{
+            "Architecture": "x64",
+            "InstallerUrl": url,
+            "InstallerSha256": digest.upper(),
+            "NestedInstallerFiles": [{"RelativeFilePath": f"{top}\\bin\\idbanner.exe",
+                                      "PortableCommandAlias": "idbanner"}],
+        }],
+    })
+    write_winget(f"{IDENTIFIER}.locale.en-US.yaml", "defaultLocale", {
+        "PackageLocale": "en-US",
+        "Publisher": PUBLISHER,
+        "PublisherUrl": homepage,
+        "PackageName": "idbanner",
+        "PackageUrl": homepage,
+        "License": LICENSE,
+        "LicenseUrl": license_url,
+        "ShortDescription": DESCRIPTION,
+        "Moniker": MONIKER,
+        "ReleaseNotesUrl": notes_url,
+    })
 
     # Scoop's own variables: $version, and $baseurl, the new zip's folder.
     autoupdate_url = options.url.format(version="$version",
