@@ -17,8 +17,9 @@ signature; the manifests carry the zip's URL and SHA-256.  Schemas
 validates the manifests against winget's and Scoop's published schemas
 (--schemas, the directory that holds them).  Checking runs the commands of
 RELEASING.md's "Checking a download" on the release and on tampered
-copies, and Reproducing its reproducibility check on a rebuilt zip.  Refusals and TagRefusals run the scripts with a set-up that must
-be refused before anything is built.
+copies, and Reproducing its reproducibility check on a rebuilt zip.
+Refusals and TagRefusals run the scripts with a set-up that must be
+refused before anything is built.
 """
 
 import hashlib
@@ -108,18 +109,13 @@ class Release(Group):
         return next(path.name for path in self.out.glob("idbanner-*.tar.gz")
                     if re.fullmatch(r"idbanner-\d+\.\d+\.\d+\.tar\.gz", path.name))
 
-    def program(self):
-        with zipfile.ZipFile(self.zip) as archive:
-            name = next(name for name in archive.namelist() if name.endswith("/bin/idbanner.exe"))
-            return archive.read(name)
-
     def test_windows_program_is_signed_runs_and_is_the_unsigned_one_plus_a_signature(self):
         if options.certificate is None or options.unsigned_program is None:
             self.skipTest("needs --certificate and --unsigned-program")
         scratch = tempfile.TemporaryDirectory()
         self.addCleanup(scratch.cleanup)
         program = Path(scratch.name) / "idbanner.exe"
-        program.write_bytes(self.program())
+        program.write_bytes(zip_program(self.zip))
         said = check(["osslsigncode", "verify", "-CAfile", options.certificate,
                       "-in", str(program)], timeout=harness.TIMEOUT)
         self.assertIn("Signature verification: ok", said)
@@ -233,6 +229,13 @@ class Schemas(Group):
         self.assertIn("64bit", document["architecture"])
 
 
+def zip_program(path):
+    """The Windows program in the zip at path, as a user unpacks it."""
+    with zipfile.ZipFile(path) as archive:
+        return archive.read(next(name for name in archive.namelist()
+                                 if name.endswith("/bin/idbanner.exe")))
+
+
 def winget_manifest(path):
     """A winget manifest, every scalar a string: winget types its fields by
     the schema, where each field of these manifests is a string (YAML 1.1's
@@ -280,10 +283,10 @@ class Checking(Group):
 
     def test_a_tampered_copy_fails(self):
         def tampered_artifact(downloads):
-            deb = next(downloads.glob("*.zip"))
-            data = bytearray(deb.read_bytes())
+            archive = next(downloads.glob("*.zip"))
+            data = bytearray(archive.read_bytes())
             data[len(data) // 2] ^= 1
-            deb.write_bytes(bytes(data))
+            archive.write_bytes(bytes(data))
 
         def renamed_entry(downloads):
             sums = downloads / "SHA256SUMS"
@@ -322,9 +325,7 @@ class Reproducing(Group):
         (scratch / "build" / "windows-x64").mkdir(parents=True)
         shutil.copy(options.rebuilt_zip, scratch / "build" / "windows-x64" /
                     f"idbanner-{options.version}-windows-x64.zip")
-        with zipfile.ZipFile(next(Path(options.release_dir).glob("*-windows-x64.zip"))) as zip_:
-            program = zip_.read(next(name for name in zip_.namelist()
-                                     if name.endswith("/bin/idbanner.exe")))
+        program = zip_program(next(Path(options.release_dir).glob("*-windows-x64.zip")))
         if tamper:
             program = program.replace(b"Orsulvan", b"Orsulvam")
         (scratch / "idbanner.exe").write_bytes(program)
