@@ -118,7 +118,8 @@ WINDOWS = os.name == "nt"
 
 
 def files_below(top):
-    return {path for path in Path(top).rglob("*") if not path.is_dir()}
+    """Every file below top, as paths (tree()'s, without the directories)."""
+    return {Path(top) / name for name in tree(top) if not name.endswith("/")}
 
 
 class InstallTree(ScratchBuild):
