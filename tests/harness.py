@@ -5,7 +5,9 @@ command, and main(), which gives every test file the same command line:
 
 A group is a test class.  --list-groups prints, one a line, the file's
 groups whose options (its needs) are among the others given, which is how
-CTest learns them: a group that could only skip is not registered.  With no
+CTest learns them: a group that could only skip is not registered.  A
+group that needs a Python module is registered all the same, and skips
+where the module is missing, so that CTest shows it skipped.  With no
 GROUP, every group runs whose options were given, and the rest are skipped
 with the reason; a run that names its groups and skips all of them exits
 with SKIPPED, which CTest shows as a skipped test.  Imports nothing that
@@ -13,6 +15,7 @@ only POSIX has.
 """
 
 import argparse
+import importlib
 import subprocess
 import sys
 import unittest
@@ -67,9 +70,11 @@ def assert_no_build_path(test, image):
 
 
 class Group(unittest.TestCase):
-    """A group of cases; it runs only where the options it needs were given."""
+    """A group of cases; it runs only where the options it needs were given,
+    and skips where a Python module it needs is missing."""
 
     needs = ()  # the options (their attribute names) without which it cannot run
+    modules = {}  # the Python modules it needs, each with the package that brings it
 
     @classmethod
     def setUpClass(cls):
@@ -77,6 +82,11 @@ class Group(unittest.TestCase):
         if missing:
             raise unittest.SkipTest("needs " + ", ".join(
                 "--" + name.replace("_", "-") for name in missing))
+        for module, package in cls.modules.items():
+            try:
+                importlib.import_module(module)
+            except ImportError:
+                raise unittest.SkipTest(f"{sys.executable} has no {module} module ({package})")
 
 
 def main(add_options=None):

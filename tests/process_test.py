@@ -39,8 +39,6 @@ def add_options(parser):
                              "emulator, in front of it (repeatable)")
     parser.add_argument("--valgrind", help="valgrind, for MemoryCheck")
     parser.add_argument("--strace", help="strace, for TerminalWrite")
-    parser.add_argument("--seccomp", action="store_true",
-                        help="libseccomp's bindings are there, for a filter that fails close(2)")
     parser.add_argument("--memcheck-program",
                         help="what MemoryCheck runs, where valgrind cannot follow the program "
                              "(default: the program)")
@@ -86,7 +84,7 @@ def close_of_standard_output_fails():
     seccomp filter (libseccomp's, which names the system call on this
     machine) that the program inherits across exec, static or not.  Under a
     user-mode emulator, the emulator's own calls are this machine's."""
-    import seccomp  # python3-seccomp; asked for with --seccomp alone
+    import seccomp  # python3-seccomp; FailingClose skips without it
 
     rules = seccomp.SyscallFilter(defaction=seccomp.ALLOW)
     rules.add_rule(seccomp.ERRNO(errno.EIO), "close", seccomp.Arg(0, seccomp.EQ, 1))
@@ -331,15 +329,6 @@ class WriteErrors(ProgramGroup):
                         output.close()
                 self.assertWriteError(result, description)
 
-    def test_failing_close_after_the_bytes_have_left(self):
-        if not options.seccomp:
-            self.skipTest("needs --seccomp, libseccomp's bindings (python3-seccomp)")
-        path = self.scratch("out")
-        with open(path, "wb") as output:
-            result = run(stdout=output, setup=close_of_standard_output_fails())
-        self.assertWriteError(result)
-        self.assertEqual(path.read_bytes(), GOLDEN)
-
     def test_file_size_limit_boundary(self):
         # The file keeps what fits, and only a banner that fits whole succeeds.
         for limit in (50, len(GOLDEN) - 1, len(GOLDEN)):
@@ -372,6 +361,19 @@ class WriteErrors(ProgramGroup):
             result = run(stdout=writer,
                          setup=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
         self.assertWriteError(result, "Broken pipe")
+
+
+class FailingClose(ProgramGroup):
+    """A close that fails after the bytes have left is a write error too."""
+
+    modules = {"seccomp": "python3-seccomp"}
+
+    def test_failing_close_after_the_bytes_have_left(self):
+        path = self.scratch("out")
+        with open(path, "wb") as output:
+            result = run(stdout=output, setup=close_of_standard_output_fails())
+        self.assertWriteError(result)
+        self.assertEqual(path.read_bytes(), GOLDEN)
 
 
 class TerminalWrite(ProgramGroup):
