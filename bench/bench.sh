@@ -5,9 +5,9 @@
 #
 #   bench/bench.sh [BUILD_DIR...]
 #
-# BUILD_DIR defaults to every preset's build directory that holds a program;
-# a program for another CPU than this one's is skipped, with a line saying
-# so.  It builds only the floors, in a scratch directory.
+# BUILD_DIR defaults to every package preset's build directory that holds a
+# program; a program for another CPU than this one's is skipped, with a line
+# saying so.  It builds only the floors, in a scratch directory.
 #
 # A Linux program is measured against floor-CPU.S (one write and one exit
 # system call, no C runtime; x86_64 and aarch64, else the Linux builds are
@@ -38,7 +38,9 @@ runs=${IDBANNER_BENCH_RUNS:-250}
 windows_runs=${IDBANNER_BENCH_WINDOWS_RUNS:-25}
 
 if [ "$#" -eq 0 ]; then
-    for build in default linux-musl linux-aarch64 linux-armhf windows-x64; do
+    # shellcheck source=packaging/presets.sh
+    . "$top/packaging/presets.sh"
+    for build in $(cd "$top" && presets package); do
         if [ -x "$top/build/$build/idbanner" ] || [ -f "$top/build/$build/idbanner.exe" ]; then
             set -- "$@" "$top/build/$build"
         fi

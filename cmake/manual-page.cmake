@@ -1,4 +1,4 @@
-# The manual page carries the version and the README's place;
+# The manual page carries the version, its date and the README's place;
 # installed, it is compressed as manual pages are.  idbanner_gzip() serves
 # the Debian changelog too.
 if(WIN32)
@@ -18,15 +18,5 @@ function(idbanner_gzip name)
   target_sources(compressed-docs PRIVATE ${PROJECT_BINARY_DIR}/${name}.gz)
 endfunction()
 
-# Where the page says the README is: a package's fixed place, or else the
-# place below whatever prefix the tree is installed or unpacked to.
-if(IDBANNER_PACKAGE_FORMAT MATCHES "^(deb|rpm)$")
-  set(IDBANNER_MAN_README ".IR ${CMAKE_INSTALL_FULL_DOCDIR}/README.md .")
-else()
-  set(IDBANNER_MAN_README ".I ${CMAKE_INSTALL_DOCDIR}/README.md
-below the directory that holds the program's
-.IR bin ,
-where the program was installed or its release archive unpacked.")
-endif()
 configure_file(man/idbanner.1.in idbanner.1 @ONLY)
 idbanner_gzip(idbanner.1)

@@ -1,19 +1,37 @@
-# cpack makes the release artifact of this build, in the format that
-# IDBANNER_PACKAGE_FORMAT names: packaging/<format>/package.cmake sets its
-# generator and whatever else it needs, install rules included.  Beside each
-# artifact goes its SHA-256 checksum, and two runs of the same build give the
-# same bytes (packaging/cpack-options.cmake.in).
-if(NOT IDBANNER_PACKAGE_FORMAT)
+# cpack makes the release artifacts of this build, one in each format that
+# IDBANNER_PACKAGE_FORMATS lists, all from the one program.  A format is a
+# folder of packaging/, named as its CPack generator in lower case: its
+# package.cmake (included here) adds the generator and sets whatever else
+# the format needs, install rules included; its normalise.cmake, if it has
+# one, makes the artifact the same bytes for every builder; its artifact.py
+# tells the tests how to list and unpack it; its lint, if it has one, is
+# CI's check of it.  Beside each artifact goes its SHA-256 checksum, and two
+# runs of the same build give the same bytes (packaging/cpack-options.cmake.in).
+if(NOT IDBANNER_PACKAGE_FORMATS)
   if(WIN32)
-    set(IDBANNER_PACKAGE_FORMAT zip)
+    set(IDBANNER_PACKAGE_FORMATS zip)
   else()
-    set(IDBANNER_PACKAGE_FORMAT tgz)
+    set(IDBANNER_PACKAGE_FORMATS tgz)
   endif()
 endif()
-set(package_dir ${PROJECT_SOURCE_DIR}/packaging/${IDBANNER_PACKAGE_FORMAT})
-if(NOT EXISTS ${package_dir}/package.cmake)
-  message(FATAL_ERROR "IDBANNER_PACKAGE_FORMAT=${IDBANNER_PACKAGE_FORMAT}: no ${package_dir}/package.cmake")
-endif()
+foreach(format IN LISTS IDBANNER_PACKAGE_FORMATS)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/packaging/${format}/package.cmake)
+    message(FATAL_ERROR "IDBANNER_PACKAGE_FORMATS: no packaging/${format}/package.cmake")
+  endif()
+endforeach()
+
+# idbanner_package_tool(<program> <what goes without it>): a tool that
+# packaging needs at cpack time, as CPACK_IDBANNER_<PROGRAM> (upper case,
+# - as _), or a line saying what goes without it.
+function(idbanner_package_tool program without)
+  string(TOUPPER "${program}" variable)
+  string(REPLACE "-" "_" variable "IDBANNER_${variable}")
+  find_program(${variable} ${program})
+  set(CPACK_${variable} ${${variable}} PARENT_SCOPE)
+  if(NOT ${variable})
+    message(STATUS "idbanner: no ${program}; ${without}")
+  endif()
+endfunction()
 
 set(CPACK_PACKAGE_VENDOR "the idbanner authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
@@ -42,26 +60,17 @@ if(IDBANNER_LIBC STREQUAL "glibc")
   string(APPEND CPACK_SYSTEM_NAME -glibc)
 endif()
 
-include(${package_dir}/package.cmake)
+foreach(format IN LISTS IDBANNER_PACKAGE_FORMATS)
+  set(package_dir ${PROJECT_SOURCE_DIR}/packaging/${format})
+  include(${package_dir}/package.cmake)
+endforeach()
 
 # Whoever builds it, the same bytes: the staged tree's modes and times set
-# before the package is made, and the archives' owners, order and times
-# after (packaging/stage.cmake, packaging/normalise.py).
+# before each package is made, and each archive's owners, order and times
+# after, by its format's normalise.cmake (packaging/stage.cmake,
+# packaging/normalise.cmake).
 list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/normalise.cmake)
-if(IDBANNER_PACKAGE_FORMAT MATCHES "^(zip|deb)$")
-  find_program(IDBANNER_STRIP_NONDETERMINISM strip-nondeterminism)
-  set(CPACK_IDBANNER_STRIP_NONDETERMINISM ${IDBANNER_STRIP_NONDETERMINISM})
-  if(NOT IDBANNER_STRIP_NONDETERMINISM)
-    message(STATUS "idbanner: no strip-nondeterminism; the ${IDBANNER_PACKAGE_FORMAT} keeps the builder's owners, order and times")
-  endif()
-elseif(IDBANNER_PACKAGE_FORMAT STREQUAL "tgz")
-  find_package(Python3 3.8 COMPONENTS Interpreter)
-  set(CPACK_IDBANNER_PYTHON ${Python3_EXECUTABLE})
-  if(NOT Python3_Interpreter_FOUND)
-    message(STATUS "idbanner: no python3; the archive keeps the builder's owners and entry order")
-  endif()
-endif()
 
 find_package(Git QUIET)
 configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)

@@ -9,17 +9,17 @@ project configures: run against a configured and built tree.
 import gzip
 import hashlib
 import os
-import re
 import stat
 import subprocess
 import sys
-import tarfile
 import tempfile
-import zipfile
 from pathlib import Path
 
 import harness
 from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
+
+sys.path.insert(0, str(SOURCE_DIR / "packaging"))
+import artifacts  # noqa: E402 (packaging/artifacts.py)
 
 
 def add_options(parser):
@@ -47,6 +47,7 @@ def add_options(parser):
     parser.add_argument("--machine", help="the ELF machine number of its CPU, for DebugBuild")
     parser.add_argument("--loader", help="its CPU's dynamic loader of glibc, for DebugBuild")
     parser.add_argument("--rpm-architecture", help="RPM's name of its CPU, for RpmPackage")
+    parser.add_argument("--version", help="the project's version, for RpmPackage")
     parser.add_argument("--native", action="store_true",
                         help="the program runs on this host (installed, it is run)")
 
@@ -59,11 +60,6 @@ def tree(top):
         found.update(f"{relative / name}/" for name in subdirectories)
         found.update(str(relative / name) for name in files)
     return found
-
-
-def below_top(names):
-    """An archive's file names, below its top directory."""
-    return {name.split("/", 1)[1] for name in names}
 
 
 class ScratchGroup(Group):
@@ -205,46 +201,26 @@ class InstallTree(ScratchBuild):
 
 
 class Package(ScratchBuild):
-    """cpack's artifact holds exactly the install tree, below a top directory
-    or the package's own prefix, with a checksum file beside it."""
+    """Each of cpack's artifacts holds exactly the install tree, below a top
+    directory or the package's own prefix, with a checksum file beside it."""
 
     needs = ("build_dir", "cmake", "cpack", "program")
 
-    def test_artifact_holds_the_install_tree_and_its_checksum(self):
+    def test_artifacts_hold_the_install_tree_and_their_checksums(self):
         staged = self.scratch()
         check([options.cmake, "--install", str(self.build), "--prefix", str(staged / "p")])
         expected = {path for path in tree(staged / "p") if not path.endswith("/")}
         out = self.scratch()
         check([options.cpack, "-B", str(out)], cwd=self.build)
-        artifacts = [path for path in out.iterdir() if path.is_file()
-                     and not path.name.endswith(".sha256")]
-        self.assertEqual(len(artifacts), 1, artifacts)
-        artifact = artifacts[0]
-        if artifact.name.endswith(".tar.gz"):
-            with tarfile.open(artifact) as archive:
-                listed = below_top(member.name for member in archive.getmembers()
-                                   if member.isfile())
-        elif artifact.name.endswith(".rpm"):  # its files are below /usr, the install prefix
-            listing = check(["rpm", "-qp", "--qf", "[%{FILEMODES:perms} %{FILENAMES}\n]",
-                             str(artifact)])
-            listed = {line.split(" ", 1)[1][len("/usr/"):] for line in listing.splitlines()
-                      if not line.startswith("d")}
-        elif artifact.name.endswith(".zip"):
-            with zipfile.ZipFile(artifact) as archive:
-                listed = below_top(name for name in archive.namelist()
-                                   if not name.endswith("/"))
-        elif artifact.name.endswith(".deb"):  # its files are below ./usr, the install prefix
-            listing = check(["dpkg-deb", "--contents", str(artifact)])
-            names = [line.split()[-1] for line in listing.splitlines()]
-            listed = {name[len("./usr/"):] for name in names
-                      if name.startswith("./usr/") and not name.endswith("/")}
-        else:
-            self.fail(f"{artifact.name}: a package format that this test cannot read")
-        self.assertEqual(listed, expected)
-
-        checksum = Path(f"{artifact}.sha256").read_text()
-        digest = hashlib.sha256(artifact.read_bytes()).hexdigest()
-        self.assertEqual(checksum, f"{digest}  {artifact.name}\n")
+        made = [path for path in out.iterdir() if path.is_file()
+                and not path.name.endswith(".sha256")]
+        self.assertTrue(made)
+        for artifact in made:
+            with self.subTest(artifact.name):
+                self.assertEqual(set(artifacts.members(artifact)), expected)
+                checksum = Path(f"{artifact}.sha256").read_text()
+                digest = hashlib.sha256(artifact.read_bytes()).hexdigest()
+                self.assertEqual(checksum, f"{digest}  {artifact.name}\n")
 
 
 class RpmPackage(ScratchBuild):
@@ -252,19 +228,17 @@ class RpmPackage(ScratchBuild):
     nothing but rpm itself; installed into a scratch root it runs and has
     its manual page, and removed, it leaves the root as it was."""
 
-    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "rpm_architecture")
+    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "rpm_architecture", "version")
 
     def test_header_install_run_and_removal(self):
         out = self.scratch()
         check([options.cpack, "-B", str(out)], cwd=self.build)
         package = str(next(out.glob("*.rpm")))
-        cache = (self.build / "CMakeCache.txt").read_text()
-        version = re.search(r"(?m)^CMAKE_PROJECT_VERSION:STATIC=(.*)$", cache).group(1)
         tags = ["NAME", "VERSION", "RELEASE", "ARCH", "LICENSE", "URL", "VENDOR", "PACKAGER"]
         header = check([options.rpm, "-qp", "--qf", "\n".join(f"%{{{tag}}}" for tag in tags),
                         package]).split("\n")
         self.assertEqual(dict(zip(tags, header)), {
-            "NAME": "idbanner", "VERSION": version, "RELEASE": "1",
+            "NAME": "idbanner", "VERSION": options.version, "RELEASE": "1",
             "ARCH": options.rpm_architecture, "LICENSE": "MIT",
             "URL": "(none)", "VENDOR": "the idbanner authors",
             "PACKAGER": "idbanner authors <authors@idbanner.example.org>"})

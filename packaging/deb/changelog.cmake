@@ -2,7 +2,7 @@
 # written once: a "## idbanner VERSION (YYYY-MM-DD)" section, newest first.
 # Each paragraph and list item of a section becomes an item ("  * "), its
 # lines as CHANGELOG.md has them; the entry's date is the section's, at
-# midnight UTC.  Sets idbanner_changelog_newest to the newest version.
+# midnight UTC.
 
 # idbanner_rfc2822_date(<YYYY-MM-DD> <result>): the date as Debian's
 # changelog writes it, "Wed, 16 Dec 2026 00:00:00 +0000".
@@ -47,7 +47,6 @@ function(idbanner_debian_changelog markdown output maintainer)
   string(REGEX REPLACE "${heading}" "@SECTION@\\1 \\2@BODY@" marked "\n${text}")
   string(APPEND marked "@SECTION@")
   set(changelog "")
-  set(newest "")
   while(marked MATCHES "@SECTION@([^ ]+) ([^@]*)@BODY@(.*)$")
     set(version ${CMAKE_MATCH_1})
     set(date ${CMAKE_MATCH_2})
@@ -55,9 +54,6 @@ function(idbanner_debian_changelog markdown output maintainer)
     string(FIND "${rest}" "@SECTION@" end)
     string(SUBSTRING "${rest}" 0 ${end} body)
     string(SUBSTRING "${rest}" ${end} -1 marked)
-    if(newest STREQUAL "")
-      set(newest ${version})
-    endif()
     # Markdown's list items and paragraphs, as items of the entry.
     string(STRIP "${body}" body)
     set(body "\n\n${body}")
@@ -73,5 +69,4 @@ function(idbanner_debian_changelog markdown output maintainer)
   endwhile()
   string(REGEX REPLACE "\n\n$" "\n" changelog "${changelog}")
   file(CONFIGURE OUTPUT ${output} CONTENT "${changelog}")
-  set(idbanner_changelog_newest ${newest} PARENT_SCOPE)
 endfunction()

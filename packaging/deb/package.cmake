@@ -1,7 +1,9 @@
 # A Debian package: installed under /usr (the preset's CMAKE_INSTALL_PREFIX),
 # with Debian's own files beside the README, and Depends computed from the
-# binary by dpkg-shlibdeps.
-set(CPACK_GENERATOR DEB)
+# binary by dpkg-shlibdeps; its ar archive the same for every builder
+# (normalise.cmake).
+list(APPEND CPACK_GENERATOR DEB)
+idbanner_package_tool(strip-nondeterminism "the .deb keeps the builder's owners and times")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
@@ -13,14 +15,11 @@ if(CMAKE_CROSSCOMPILING AND IDBANNER_CPU_DEBIAN)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_DEBIAN})
 endif()
 
-# The package's changelog, made from CHANGELOG.md, whose newest entry must
-# be this version's.
+# The package's changelog, made from CHANGELOG.md (whose newest entry is
+# this version's: cmake/changelog.cmake).
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 idbanner_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/changelog
   "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
-if(NOT idbanner_changelog_newest STREQUAL PROJECT_VERSION)
-  message(FATAL_ERROR "CHANGELOG.md's newest entry is ${idbanner_changelog_newest}, not ${PROJECT_VERSION}")
-endif()
 idbanner_gzip(changelog)
 
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})

@@ -1,9 +1,10 @@
-# An RPM package of the static program (the rpm presets build it on musl):
-# installed under /usr, it needs nothing of the system, so the one package
-# installs and runs on every RPM distribution of its CPU, old or new.
+# An RPM package of the static program (the musl builds make it beside
+# their .tar.gz): installed under /usr, CPack's prefix for an RPM, it needs
+# nothing of the system, so the one package installs and runs on every RPM
+# distribution of its CPU, old or new.
 # rpmlint's findings that are decisions, not defects, are filtered in
 # rpmlintrc beside this file, each with its reason.
-set(CPACK_GENERATOR RPM)
+list(APPEND CPACK_GENERATOR RPM)
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT) # the SPDX name
@@ -30,8 +31,8 @@ set(CPACK_RPM_PACKAGE_AUTOREQ no)
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/share/man /usr/share/man/man1 /usr/share/doc)
 set(CPACK_RPM_USER_FILELIST
-  "%doc ${CMAKE_INSTALL_FULL_DOCDIR}/README.md"
-  "%license ${CMAKE_INSTALL_FULL_DOCDIR}/LICENSE")
+  "%doc /usr/${CMAKE_INSTALL_DOCDIR}/README.md"
+  "%license /usr/${CMAKE_INSTALL_DOCDIR}/LICENSE")
 # The same bytes from the same commit: the build time is the commit's
 # (SOURCE_DATE_EPOCH, packaging/cpack-options.cmake.in), every file's mode
 # and time are set (packaging/stage.cmake), and no build host goes into the
@@ -51,3 +52,8 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define __os_install_post %{nil}
 %define _rpmformat 4
 %define _binary_payload w9.gzdio")
+find_program(IDBANNER_RPMBUILD rpmbuild)
+if(NOT IDBANNER_RPMBUILD)
+  message(STATUS "idbanner: no rpmbuild, so cpack cannot make the RPM package; on Debian or "
+    "Ubuntu, apt-get install rpm (or configure with -DIDBANNER_PACKAGE_FORMATS=tgz)")
+endif()

@@ -1,0 +1,5 @@
+"""The .rpm as packaging/artifacts.py reads it: bsdtar writes its payload as
+a tar, below usr/, its install prefix."""
+SUFFIX = ".rpm"
+TAR_FROM = ["bsdtar", "--create", "--file", "-", "--format", "pax", "@{}"]
+TOP = "usr"

@@ -1,0 +1,2 @@
+# The .zip's order and times (packaging/normalise.cmake).
+idbanner_strip_nondeterminism(--type zip)
