@@ -33,7 +33,7 @@ function(idbanner_package_tool program without)
   endif()
 endfunction()
 
-set(CPACK_PACKAGE_VENDOR "the idbanner authors")
+set(CPACK_PACKAGE_VENDOR ${IDBANNER_PUBLISHER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION "\
 idbanner writes the same eight-line identification banner to standard

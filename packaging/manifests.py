@@ -2,7 +2,7 @@
 """Writes the release's manifests for Windows' package managers, from the
 Windows zip that the release holds:
 
-    python3 packaging/manifests.py --release-dir OUT --version VERSION \\
+    python3 packaging/manifests.py --release-dir OUT --version VERSION --publisher NAME \\
         --release-date YYYY-MM-DD --homepage URL \\
         --url 'https://host/releases/v{version}/{file}' \\
         --license-url 'URL with {version}' --release-notes-url 'URL with {version}' \\
@@ -31,7 +31,6 @@ from urllib.parse import urlsplit
 
 import yaml  # python3-yaml
 
-PUBLISHER = "idbanner authors"
 IDENTIFIER = "Idbanner.Idbanner"
 WINGET_MANIFEST_VERSION = "1.12.0"
 DESCRIPTION = "Prints a fixed eight-line identification banner and exits"
@@ -43,6 +42,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--release-dir", required=True)
     parser.add_argument("--version", required=True)
+    parser.add_argument("--publisher", required=True, help="the publisher's name")
     parser.add_argument("--release-date", required=True, help="YYYY-MM-DD")
     parser.add_argument("--homepage", required=True, help="the project's page")
     parser.add_argument("--url", required=True, help="the download URL, with {version} and {file}")
@@ -94,7 +94,7 @@ def main():
     })
     write_winget(f"{IDENTIFIER}.locale.en-US.yaml", "defaultLocale", {
         "PackageLocale": "en-US",
-        "Publisher": PUBLISHER,
+        "Publisher": options.publisher,
         "PublisherUrl": homepage,
         "PackageName": "idbanner",
         "PackageUrl": homepage,

@@ -9,9 +9,14 @@ presets() {
     cmake --list-presets="$1" | sed -n 's/^  "\([^"]*\)".*/\1/p'
 }
 
+# cached BUILD_DIR NAME: the value of a variable of BUILD_DIR's CMake
+# cache; nothing, and a failing status, where it has none.
+cached() {
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null | grep .
+}
+
 # configured_version BUILD_DIR: the version that CMake read from project()
-# when it configured BUILD_DIR; nothing, and a failing status, where it has
-# not.
+# when it configured BUILD_DIR.
 configured_version() {
-    sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$1/CMakeCache.txt" 2>/dev/null | grep .
+    cached "$1" CMAKE_PROJECT_VERSION
 }

@@ -9,6 +9,8 @@ project configures: run against a configured and built tree.
 import gzip
 import hashlib
 import os
+import re
+import shlex
 import stat
 import subprocess
 import sys
@@ -48,6 +50,8 @@ def add_options(parser):
     parser.add_argument("--loader", help="its CPU's dynamic loader of glibc, for DebugBuild")
     parser.add_argument("--rpm-architecture", help="RPM's name of its CPU, for RpmPackage")
     parser.add_argument("--version", help="the project's version, for RpmPackage")
+    parser.add_argument("--publisher", help="the publisher, for RpmPackage")
+    parser.add_argument("--contact", help="the publisher's e-mail address, for RpmPackage")
     parser.add_argument("--native", action="store_true",
                         help="the program runs on this host (installed, it is run)")
 
@@ -190,6 +194,40 @@ class InstallTree(ScratchBuild):
                 self.assertEqual({relative: what for relative, what in snapshot(prefix).items()
                                   if relative in before}, before)
 
+    def test_readme_removal(self):
+        # README's lines as written, on the prefix for /usr/local: on a
+        # prefix that the install made, they leave only the directories
+        # that README names as left; beside the user's own files, they
+        # leave the prefix as it was before the install.
+        if WINDOWS or Path(options.program).suffix == ".exe":
+            self.skipTest("README's removal is for a POSIX prefix")
+        readme = (SOURCE_DIR / "README.md").read_text()
+        block = next(block for block in re.findall(r"^```sh\n(.*?)^```$", readme,
+                                                    re.MULTILINE | re.DOTALL) if "rmdir" in block)
+        left = set(re.findall(r"`([^`]+)`", re.search(
+            r"Left in place are the directories (.*?):", readme, re.DOTALL).group(1)))
+        for name in ("made by the install", "with the user's own files"):
+            with self.subTest(name):
+                prefix = self.scratch() / "prefix" if name == "made by the install" \
+                    else self.prefix_with_users_own("prefix")
+                before = snapshot(prefix)
+                self.install(prefix)
+                script = block.replace("sudo ", "").replace("/usr/local", shlex.quote(str(prefix)))
+                check(["sh", "-euc", script])
+                expected = before or {directory: ("directory",) for directory in left}
+                self.assertEqual(snapshot(prefix), expected)
+
+    def test_manifest_lists_the_files_without_destdir(self):
+        for name in ("semi;colon", "plain"):
+            with self.subTest(name):
+                stage = self.scratch() / "stage"
+                prefix = self.scratch() / name
+                installed = self.install(prefix, env={**os.environ, "DESTDIR": str(stage)})
+                listed = (self.build / "install_manifest.txt").read_text().splitlines()
+                below = [str(prefix.anchor / path.relative_to(stage)) for path in installed]
+                self.assertEqual(sorted(listed), sorted(piece for path in below
+                                                        for piece in path.split(";")))
+
     def test_below_destdir(self):
         stage = self.scratch() / "stage"
         prefix = self.scratch() / "prefix"
@@ -228,7 +266,8 @@ class RpmPackage(ScratchBuild):
     nothing but rpm itself; installed into a scratch root it runs and has
     its manual page, and removed, it leaves the root as it was."""
 
-    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "rpm_architecture", "version")
+    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "rpm_architecture", "version",
+             "publisher", "contact")
 
     def test_header_install_run_and_removal(self):
         out = self.scratch()
@@ -240,8 +279,8 @@ class RpmPackage(ScratchBuild):
         self.assertEqual(dict(zip(tags, header)), {
             "NAME": "idbanner", "VERSION": options.version, "RELEASE": "1",
             "ARCH": options.rpm_architecture, "LICENSE": "MIT",
-            "URL": "(none)", "VENDOR": "the idbanner authors",
-            "PACKAGER": "idbanner authors <authors@idbanner.example.org>"})
+            "URL": "(none)", "VENDOR": options.publisher,
+            "PACKAGER": f"{options.publisher} <{options.contact}>"})
         # A static program requires nothing of the system: only the rpm
         # features that the package's own format uses.
         requires = check([options.rpm, "-qp", "--qf", "[%{REQUIRENAME}\n]", package]).split()

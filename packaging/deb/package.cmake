@@ -7,7 +7,7 @@ idbanner_package_tool(strip-nondeterminism "the .deb keeps the builder's owners 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "idbanner authors <authors@idbanner.example.org>")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${IDBANNER_PUBLISHER} <${IDBANNER_CONTACT}>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Cross built, the package is for the CPU built for, and dpkg-shlibdeps reads
 # the libraries of that architecture (cpack-options.cmake.in).
@@ -22,7 +22,8 @@ idbanner_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DI
   "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
 idbanner_gzip(changelog)
 
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 idbanner_install_directories(${CMAKE_INSTALL_DATADIR}/lintian/overrides)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/lintian-overrides

@@ -17,7 +17,7 @@ and standard input is never read.  A banner that could not be written in
 full is reported on standard error and by a failing exit status.
 
 This build is a static program: it needs no library of the system.")
-set(CPACK_RPM_PACKAGE_VENDOR "the idbanner authors")
+set(CPACK_RPM_PACKAGE_VENDOR ${IDBANNER_PUBLISHER})
 if(IDBANNER_CPU_PROCESSOR)
   set(CPACK_RPM_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_PROCESSOR}) # cmake/toolchains/cpus.cmake
 endif()
@@ -44,7 +44,7 @@ set(CPACK_RPM_USER_FILELIST
 # a gzip payload, whatever the rpm that builds it would choose itself
 # (rpm 6 writes format 6, with zstd).
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
-%define packager idbanner authors <authors@idbanner.example.org>
+%define packager ${IDBANNER_PUBLISHER} <${IDBANNER_CONTACT}>
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible
