@@ -36,7 +36,10 @@ from pathlib import Path
 import yaml  # python3-yaml
 
 import harness
-from harness import GOLDEN_CRLF, Group, SOURCE_DIR, check, options
+from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
+
+sys.path.insert(0, str(SOURCE_DIR / "packaging"))
+import artifacts  # noqa: E402 (packaging/artifacts.py)
 
 # What winget's moderators ask of a default-locale manifest beyond what its
 # schema requires, and what a Scoop bucket's maintainers ask of a manifest.
@@ -185,6 +188,28 @@ class Release(Group):
         self.assertNotIn(version, scoop["homepage"])
         self.assertFalse(x64["url"].startswith(scoop["homepage"].rstrip("/") + "/" + version))
 
+    def test_nothing_published_names_a_placeholder(self):
+        # What a user or a package manager reads: every published file, what
+        # each archive holds (the manifests' too), a package's header as its
+        # tools show it.  The source archive keeps the placeholders that
+        # local builds name.
+        source = next(self.out.glob("idbanner-*.tar.gz.asc")).name[:-len(".asc")]
+        placeholder = re.compile(rb"example\.(?:org|com|net)")
+        for path in sorted(self.out.iterdir()):
+            if not path.is_file() or path.name in (source, f"{source}.asc"):
+                continue
+            with self.subTest(path.name):
+                texts = {path.name: path.read_bytes()}
+                if any(path.name.endswith(module.SUFFIX) for module in artifacts.FORMATS.values()):
+                    texts.update((name, data) for name, (data, _) in
+                                 artifacts.members(path).items())
+                if path.suffix == ".deb":
+                    texts["control"] = check(["dpkg-deb", "--info", str(path)]).encode()
+                if path.suffix == ".rpm":
+                    texts["header"] = check(["rpm", "-qpi", str(path)]).encode()
+                self.assertEqual({name: placeholder.findall(data) for name, data in texts.items()
+                                  if placeholder.search(data)}, {})
+
     def test_no_secret_in_what_the_release_printed_or_holds(self):
         if options.password_file is None:
             self.skipTest("needs --password-file")
@@ -245,7 +270,8 @@ def winget_manifest(path):
 
 def checking_commands():
     """The code blocks of RELEASING.md's "Checking a download" that are
-    shell commands: the signatures and sums, then the rebuilt program."""
+    shell commands: the signature and the sums, the source archive's
+    signature, then the rebuilt program."""
     text = (SOURCE_DIR / "RELEASING.md").read_text()
     section = text.split("## Checking a download", 1)[1].split("\n## ", 1)[0]
     return re.findall(r"^```sh\n(.*?)^```$", section, re.MULTILINE | re.DOTALL)
@@ -254,21 +280,28 @@ def checking_commands():
 class Checking(Group):
     """RELEASING.md's commands for checking a download, run as written in a
     folder of the downloads and the public key as published, with a
-    keyring of their own: they pass on the release, and fail on a tampered
-    artifact, a renamed entry of SHA256SUMS, and a tampered program."""
+    keyring of their own: they pass on the whole release and on one
+    artifact downloaded with SHA256SUMS and its signature, and fail on a
+    tampered artifact, a renamed entry of SHA256SUMS and a tampered
+    program; the source archive's own check passes on it and fails on a
+    tampered one."""
 
     needs = ("release_dir", "public_key", "version")
 
-    def run_checks(self, tamper=None):
+    def run_checks(self, block, tamper=None, only=None):
+        """A block of the section, run where the downloads are the release's
+        files (those named in only, if given) and the public key."""
         scratch = Path(tempfile.mkdtemp())
         self.addCleanup(shutil.rmtree, scratch)
         downloads = scratch / "downloads"
-        shutil.copytree(options.release_dir, downloads)
+        shutil.copytree(options.release_dir, downloads,
+                        ignore=None if only is None else
+                        lambda folder, names: [name for name in names if name not in only])
         shutil.copy(options.public_key, downloads / "idbanner-signing-key.asc")
         if tamper:
             tamper(downloads)
         (scratch / "gnupg").mkdir(mode=0o700)
-        script = checking_commands()[0].replace("VERSION", options.version)
+        script = checking_commands()[block].replace("VERSION", options.version)
         env = {**os.environ, "GNUPGHOME": str(scratch / "gnupg")}
         try:
             return subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=downloads,
@@ -277,9 +310,16 @@ class Checking(Group):
         finally:
             subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
 
-    def test_the_release_passes(self):
-        result = self.run_checks()
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+    def one_artifact(self):
+        """What a user who wants the Windows zip downloads."""
+        zip_name = next(Path(options.release_dir).glob("*-windows-x64.zip")).name
+        return {zip_name, "SHA256SUMS", "SHA256SUMS.asc"}
+
+    def test_the_release_and_one_artifact_pass(self):
+        for only in (None, self.one_artifact()):
+            with self.subTest("whole release" if only is None else "one artifact"):
+                result = self.run_checks(0, only=only)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
 
     def test_a_tampered_copy_fails(self):
         def tampered_artifact(downloads):
@@ -300,13 +340,38 @@ class Checking(Group):
             with zipfile.ZipFile(archive, "w") as rewritten:
                 for info, data in entries:
                     if info.filename.endswith("/idbanner.exe"):
-                        data = data.replace(b"Orsulvan", b"Orsulvam")
+                        data = tampered(data)
                     rewritten.writestr(info, data)
 
         for tamper in (tampered_artifact, renamed_entry, tampered_program):
-            with self.subTest(tamper.__name__):
-                result = self.run_checks(tamper)
-                self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+            for only in (None, self.one_artifact()):
+                with self.subTest(tamper.__name__, one_artifact=only is not None):
+                    result = self.run_checks(0, tamper, only)
+                    self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_the_source_archive_is_checked_apart(self):
+        source = f"idbanner-{options.version}.tar.gz"
+
+        def tampered_source(downloads):
+            data = bytearray((downloads / source).read_bytes())
+            data[len(data) // 2] ^= 1
+            (downloads / source).write_bytes(bytes(data))
+
+        for tamper in (None, tampered_source):
+            with self.subTest("tampered" if tamper else "as published"):
+                result = self.run_checks(1, tamper, only={source, f"{source}.asc"})
+                self.assertEqual(result.returncode != 0, tamper is not None,
+                                 result.stdout + result.stderr)
+
+
+def tampered(program):
+    """The program with one letter changed in the banner's first line that
+    is not a separator, as tests/banner.txt has it (which the program must
+    hold, so that the change is real whatever the banner says)."""
+    line = next(line for line in GOLDEN.splitlines() if line.strip(b"-"))
+    if line not in program:
+        raise AssertionError(f"{line!r} of tests/banner.txt is not in the program")
+    return program.replace(line, line[:-1] + bytes([line[-1] ^ 1]))
 
 
 class Reproducing(Group):
@@ -327,9 +392,9 @@ class Reproducing(Group):
                     f"idbanner-{options.version}-windows-x64.zip")
         program = zip_program(next(Path(options.release_dir).glob("*-windows-x64.zip")))
         if tamper:
-            program = program.replace(b"Orsulvan", b"Orsulvam")
+            program = tampered(program)
         (scratch / "idbanner.exe").write_bytes(program)
-        script = checking_commands()[1].replace("VERSION", options.version)
+        script = checking_commands()[2].replace("VERSION", options.version)
         return subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=scratch,
                               capture_output=True, text=True, check=False,
                               timeout=harness.TIMEOUT)
@@ -400,6 +465,23 @@ class Refusals(Group):
                 cases.append(({"IDBANNER_OPENPGP_KEY": options.public_key}, "no secret key"))
         for settings, named in cases:
             with self.subTest(" ".join(settings), named=named):
+                one_line_refusal(self, [options.release, str(scratch / "out")], settings,
+                                 scratch / "out", named)
+
+    def test_a_placeholder_or_a_missing_address(self):
+        scratch = self.scratch()
+        real = {"IDBANNER_CONTACT": "releases@idbanner.test",
+                "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner"}
+        cases = [({**real, "IDBANNER_CONTACT": ""}, "IDBANNER_CONTACT is not set"),
+                 ({**real, "IDBANNER_HOMEPAGE_URL": ""}, "IDBANNER_HOMEPAGE_URL is not set"),
+                 ({**real, "IDBANNER_CONTACT": "authors@idbanner.example.org"},
+                  "IDBANNER_CONTACT names a placeholder"),
+                 ({**real, "IDBANNER_HOMEPAGE_URL": "https://idbanner.example.org"},
+                  "IDBANNER_HOMEPAGE_URL names a placeholder"),
+                 ({**real, "IDBANNER_LICENSE_URL": "https://example.com/{version}/LICENSE"},
+                  "IDBANNER_LICENSE_URL names a placeholder")]
+        for settings, named in cases:
+            with self.subTest(named):
                 one_line_refusal(self, [options.release, str(scratch / "out")], settings,
                                  scratch / "out", named)
 
