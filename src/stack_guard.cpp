@@ -21,7 +21,7 @@ std::uintptr_t __stack_chk_guard = 0x2b992ddfa232U; // NOLINT: the compiler's na
 // A smashed stack ends the process at once, as MSVC's /GS does: the fail-fast
 // interrupt, with the stack-cookie code, and nothing that runs on that stack.
 // (Not declared noreturn: the compiler has declared it already, without.)
-// The compiler's name: NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// The compiler's name: NOLINTNEXTLINE(bugprone-reserved-identifier)
 void __stack_chk_fail()
 {
     // FAST_FAIL_STACK_COOKIE_CHECK_FAILURE; only an instruction can raise it.
@@ -30,7 +30,7 @@ void __stack_chk_fail()
 }
 
 // A fortified call that would overflow its buffer ends the process the same way.
-// libssp's name: NOLINTNEXTLINE(bugprone-reserved-identifier,cert-dcl37-c,cert-dcl51-cpp)
+// libssp's name: NOLINTNEXTLINE(bugprone-reserved-identifier)
 void __chk_fail()
 {
     __stack_chk_fail();

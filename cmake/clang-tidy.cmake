@@ -1,0 +1,21 @@
+# clang-tidy, where a preset runs it (CMAKE_CXX_CLANG_TIDY): .clang-tidy
+# takes whole families of checks, so each new clang-tidy release brings new
+# checks.  Its findings fail the build in the release that the preset names
+# as the gate (IDBANNER_CLANG_TIDY_GATE, the major version whose checks the
+# sources pass); under any other release they are warnings, so that a newer
+# clang-tidy alone fails nothing, and configure says so.
+set(IDBANNER_CLANG_TIDY_GATE "" CACHE STRING
+  "The major version of clang-tidy whose findings fail the build (empty: every one's)")
+if(CMAKE_CXX_CLANG_TIDY AND IDBANNER_CLANG_TIDY_GATE)
+  list(GET CMAKE_CXX_CLANG_TIDY 0 clang_tidy)
+  execute_process(COMMAND ${clang_tidy} --version OUTPUT_VARIABLE clang_tidy_version
+    RESULT_VARIABLE status ERROR_QUIET)
+  if(NOT status EQUAL 0 OR NOT clang_tidy_version MATCHES "version ([0-9]+)")
+    message(FATAL_ERROR "${clang_tidy} --version says no version")
+  endif()
+  if(NOT CMAKE_MATCH_1 EQUAL IDBANNER_CLANG_TIDY_GATE)
+    message(STATUS "idbanner: clang-tidy ${CMAKE_MATCH_1} is not the gate "
+      "(${IDBANNER_CLANG_TIDY_GATE}): its findings are warnings")
+    list(APPEND CMAKE_CXX_CLANG_TIDY --warnings-as-errors=-*)
+  endif()
+endif()
