@@ -199,8 +199,8 @@ class InstallTree(ScratchBuild):
         # prefix that the install made, they leave only the directories
         # that README names as left; beside the user's own files, they
         # leave the prefix as it was before the install.
-        if WINDOWS or Path(options.program).suffix == ".exe":
-            self.skipTest("README's removal is for a POSIX prefix")
+        if not options.host_default or WINDOWS:
+            self.skipTest("README's removal is for the default build's install on a POSIX host")
         readme = (SOURCE_DIR / "README.md").read_text()
         block = next(block for block in re.findall(r"^```sh\n(.*?)^```$", readme,
                                                     re.MULTILINE | re.DOTALL) if "rmdir" in block)
@@ -223,9 +223,11 @@ class InstallTree(ScratchBuild):
                 stage = self.scratch() / "stage"
                 prefix = self.scratch() / name
                 installed = self.install(prefix, env={**os.environ, "DESTDIR": str(stage)})
-                listed = (self.build / "install_manifest.txt").read_text().splitlines()
+                # Each line as a path: CMake writes a Windows build's "." as it is.
+                listed = [os.path.normpath(line) for line in
+                          (self.build / "install_manifest.txt").read_text().splitlines()]
                 below = [str(prefix.anchor / path.relative_to(stage)) for path in installed]
-                self.assertEqual(sorted(listed), sorted(piece for path in below
+                self.assertEqual(sorted(listed), sorted(os.path.normpath(piece) for path in below
                                                         for piece in path.split(";")))
 
     def test_below_destdir(self):
