@@ -37,9 +37,9 @@ runs=${IDBANNER_BENCH_RUNS:-250}
 # A run under Wine takes some 60 ms, a hundred times a native one: fewer.
 windows_runs=${IDBANNER_BENCH_WINDOWS_RUNS:-25}
 
+# shellcheck source=packaging/presets.sh
+. "$top/packaging/presets.sh"
 if [ "$#" -eq 0 ]; then
-    # shellcheck source=packaging/presets.sh
-    . "$top/packaging/presets.sh"
     for build in $(cd "$top" && presets package); do
         if [ -x "$top/build/$build/idbanner" ] || [ -f "$top/build/$build/idbanner.exe" ]; then
             set -- "$@" "$top/build/$build"
@@ -209,7 +209,7 @@ if [ -n "$windows_build" ]; then
     mingw=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || :)
     # The Wine loader that the build found (cmake/toolchains/), and the
     # server beside it, where Debian keeps both, or else on PATH.
-    wine=$(sed -n 's/^IDBANNER_WINE64:FILEPATH=//p' "$windows_build/CMakeCache.txt")
+    wine=$(cached "$windows_build" IDBANNER_WINE64 || :)
     for wineserver in "$(dirname "$wine")/wineserver64" "$(dirname "$wine")/wineserver" \
         "$(command -v wineserver || :)"; do
         [ ! -x "$wineserver" ] || break

@@ -4,10 +4,9 @@
 # signed with osslsigncode (Authenticode, SHA-256), so that the zip, its
 # checksum and the release's manifests all describe the signed program.
 # The certificate and its password come from the environment alone, the
-# password from a file, never on a command line:
-#   IDBANNER_AUTHENTICODE_PFX            the certificate and key, PKCS#12
-#   IDBANNER_AUTHENTICODE_PASSWORD_FILE  a file that holds its password
-#   IDBANNER_TIMESTAMP_URL               an RFC 3161 time-stamping service (optional)
+# password from a file, never on a command line (IDBANNER_AUTHENTICODE_PFX,
+# IDBANNER_AUTHENTICODE_PASSWORD_FILE, IDBANNER_TIMESTAMP_URL: RELEASING.md's
+# "The signing secrets and settings").
 if("$ENV{IDBANNER_AUTHENTICODE_PFX}" STREQUAL "")
   return()
 endif()
