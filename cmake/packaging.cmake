@@ -33,6 +33,14 @@ function(idbanner_package_tool program without)
   endif()
 endfunction()
 
+# A tar's owners and order are made the same for every builder by Python
+# (packaging/normalise-tar.py).
+find_package(Python3 3.8 COMPONENTS Interpreter)
+set(CPACK_IDBANNER_PYTHON ${Python3_EXECUTABLE})
+if(NOT Python3_Interpreter_FOUND)
+  message(STATUS "idbanner: no python3; a tar keeps the builder's owners and entry order")
+endif()
+
 set(CPACK_PACKAGE_VENDOR ${IDBANNER_PUBLISHER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
 set(CPACK_PACKAGE_DESCRIPTION "\

@@ -15,6 +15,15 @@ function(idbanner_strip_nondeterminism)
   endif()
 endfunction()
 
+# idbanner_normalise_tar(): the package, a tar, through normalise-tar.py:
+# strip-nondeterminism does not rewrite a tar.
+function(idbanner_normalise_tar)
+  if(CPACK_IDBANNER_PYTHON)
+    execute_process(COMMAND "${CPACK_IDBANNER_PYTHON}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/normalise-tar.py"
+      "$ENV{SOURCE_DATE_EPOCH}" "${package}" COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+endfunction()
+
 string(TOLOWER "${CPACK_GENERATOR}" format)
 set(normaliser "${CMAKE_CURRENT_LIST_DIR}/${format}/normalise.cmake")
 if(EXISTS "${normaliser}")

@@ -1,19 +1,21 @@
 #!/usr/bin/env python3
-"""Rewrites a release .tar.gz so that its bytes depend on what it holds and
-on SOURCE_DATE_EPOCH alone, not on who built it or where:
+"""Rewrites a release tar (.tar.gz or .tar.xz) so that its bytes depend on
+what it holds and on SOURCE_DATE_EPOCH alone, not on who built it or where:
 
-    python3 packaging/tgz/normalise.py EPOCH ARCHIVE.tar.gz...
+    python3 packaging/normalise-tar.py EPOCH ARCHIVE...
 
 cpack's archives take each entry's owner, order and time from the staging
 tree and the builder.  Here every entry gets owner and group 0 (root), a
 mode of 0755 (directories, programs) or 0644, the time EPOCH, and its place
 in the order of names; the archive is rewritten whole, as a POSIX (ustar)
-archive, gzip'd with no name or time in its header.  (strip-nondeterminism,
-which does this for a .zip and a .deb, only clears a gzip's header.)
+archive, compressed as its name says (gzip with no name or time in its
+header).  (strip-nondeterminism, which does this for a .zip and a .deb,
+only clears a gzip's header.)
 """
 
 import gzip
 import io
+import lzma
 import stat
 import sys
 import tarfile
@@ -24,8 +26,8 @@ def mode(original, is_directory):
     return 0o755 if executable else 0o644
 
 
-def normalise_tar_gz(path, epoch):
-    with tarfile.open(path, "r:gz") as archive:
+def normalise(path, epoch):
+    with tarfile.open(path, "r:*") as archive:
         members = [(member, archive.extractfile(member).read() if member.isfile() else None)
                    for member in archive.getmembers()]
     output = io.BytesIO()
@@ -36,17 +38,21 @@ def normalise_tar_gz(path, epoch):
             member.mtime = epoch
             member.mode = mode(member.mode, member.isdir())
             archive.addfile(member, io.BytesIO(data) if data is not None else None)
-    with open(path, "wb") as raw, gzip.GzipFile(fileobj=raw, mode="wb", mtime=0,
-                                                 compresslevel=9, filename="") as compressed:
-        compressed.write(output.getvalue())
+    if path.endswith(".tar.gz"):
+        with open(path, "wb") as raw, gzip.GzipFile(fileobj=raw, mode="wb", mtime=0,
+                                                     compresslevel=9, filename="") as compressed:
+            compressed.write(output.getvalue())
+    elif path.endswith(".tar.xz"):
+        with lzma.open(path, "wb", preset=9) as compressed:
+            compressed.write(output.getvalue())
+    else:
+        raise ValueError(f"{path}: neither a .tar.gz nor a .tar.xz")
 
 
 def main():
     epoch = int(sys.argv[1])
     for path in sys.argv[2:]:
-        if not path.endswith(".tar.gz"):
-            raise ValueError(f"{path}: not a .tar.gz")
-        normalise_tar_gz(path, epoch)
+        normalise(path, epoch)
 
 
 if __name__ == "__main__":
