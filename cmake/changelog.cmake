@@ -1,6 +1,7 @@
 # CHANGELOG.md's newest entry, "## idbanner VERSION (YYYY-MM-DD)", must be
 # this version's; its date is the release's (IDBANNER_RELEASE_DATE), which
-# the manual page carries.
+# the manual page and the release's manifests carry (the cache holds it for
+# packaging/release).
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md idbanner_newest REGEX "^## " LIMIT_COUNT 1)
 if(NOT idbanner_newest MATCHES "^## idbanner ([^ ]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")
@@ -9,4 +10,4 @@ endif()
 if(NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION)
   message(FATAL_ERROR "CHANGELOG.md's newest entry is ${CMAKE_MATCH_1}, not ${PROJECT_VERSION}")
 endif()
-set(IDBANNER_RELEASE_DATE ${CMAKE_MATCH_2})
+set(IDBANNER_RELEASE_DATE ${CMAKE_MATCH_2} CACHE INTERNAL "CHANGELOG.md's newest date")
