@@ -11,8 +11,9 @@ archive.  A format's artifact.py gives its SUFFIX, and may give TOP, the
 folder of its files that is the install prefix (by default the top
 directory, named as the artifact), ZIP = True for a zip, and TAR_FROM, a
 command ({} for the artifact's path) that writes its files as a tar stream
-(as dpkg-deb and bsdtar do for a .deb and an .rpm); without those, it is a tar, compressed or not.  Only
-Python's own modules read a tar or zip, which a Windows host has too.
+(as dpkg-deb and bsdtar do for a .deb and an .rpm); without those, it is a
+tar, compressed or not.  Only Python's own modules read a tar or zip,
+which a Windows host has too.
 """
 
 import importlib.util

@@ -256,9 +256,14 @@ class Schemas(Group):
 
 def zip_program(path):
     """The Windows program in the zip at path, as a user unpacks it."""
-    with zipfile.ZipFile(path) as archive:
-        return archive.read(next(name for name in archive.namelist()
-                                 if name.endswith("/bin/idbanner.exe")))
+    return artifacts.members(path)["bin/idbanner.exe"][0]
+
+
+def flip_a_byte(path):
+    """The file at path with one bit of its middle byte changed."""
+    data = bytearray(path.read_bytes())
+    data[len(data) // 2] ^= 1
+    path.write_bytes(bytes(data))
 
 
 def winget_manifest(path):
@@ -323,10 +328,7 @@ class Checking(Group):
 
     def test_a_tampered_copy_fails(self):
         def tampered_artifact(downloads):
-            archive = next(downloads.glob("*.zip"))
-            data = bytearray(archive.read_bytes())
-            data[len(data) // 2] ^= 1
-            archive.write_bytes(bytes(data))
+            flip_a_byte(next(downloads.glob("*.zip")))
 
         def renamed_entry(downloads):
             sums = downloads / "SHA256SUMS"
@@ -353,9 +355,7 @@ class Checking(Group):
         source = f"idbanner-{options.version}.tar.gz"
 
         def tampered_source(downloads):
-            data = bytearray((downloads / source).read_bytes())
-            data[len(data) // 2] ^= 1
-            (downloads / source).write_bytes(bytes(data))
+            flip_a_byte(downloads / source)
 
         for tamper in (None, tampered_source):
             with self.subTest("tampered" if tamper else "as published"):
