@@ -18,5 +18,19 @@ function(idbanner_gzip name)
   target_sources(compressed-docs PRIVATE ${PROJECT_BINARY_DIR}/${name}.gz)
 endfunction()
 
+# The banner that the page shows, and its sizes, are the golden file's
+# (tests/banner.txt): in roff, a backslash is \e, a hyphen-minus \-, and a
+# line that begins with a dot or a quote would be a request without \&.
+set(banner_file ${PROJECT_SOURCE_DIR}/tests/banner.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${banner_file})
+file(READ ${banner_file} banner)
+file(SIZE ${banner_file} IDBANNER_BANNER_BYTES)
+string(REGEX MATCHALL "\n" newlines "${banner}")
+list(LENGTH newlines lines)
+math(EXPR IDBANNER_BANNER_CRLF_BYTES "${IDBANNER_BANNER_BYTES} + ${lines}")
+string(REPLACE "\\" "\\e" banner "${banner}")
+string(REPLACE "-" "\\-" banner "${banner}")
+string(REGEX REPLACE "(^|\n)([.'])" "\\1\\\\&\\2" banner "${banner}")
+string(REGEX REPLACE "\n$" "" IDBANNER_BANNER_ROFF "${banner}")
 configure_file(man/idbanner.1.in idbanner.1 @ONLY)
 idbanner_gzip(idbanner.1)

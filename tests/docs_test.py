@@ -53,9 +53,9 @@ def newest_entry():
 
 
 class Banner(Group):
-    """The README and the manual page show the banner, and every block of
-    any document that shows a line of it shows it whole, exactly as it is
-    written."""
+    """The README shows the banner, and every block of any document that
+    shows a line of it shows it whole, exactly as it is written.  (The
+    manual page's is made from the golden file by the build.)"""
 
     def test_every_copy_of_the_banner_is_the_golden_one(self):
         lines = {line for line in GOLDEN.decode().splitlines() if line.strip("-")}
@@ -64,7 +64,7 @@ class Banner(Group):
             for block in blocks(document):
                 if lines & set(block.splitlines()):
                     copies.setdefault(document.name, []).append(block)
-        self.assertLessEqual({README.name, MANUAL.name}, set(copies))
+        self.assertIn(README.name, copies)
         for name, found in copies.items():
             with self.subTest(name):
                 for block in found:
@@ -89,9 +89,8 @@ class Figures(Group):
             with self.subTest(name):
                 for size in self.COUNT.findall(said):
                     self.assertIn(size, sizes, f"{size} bytes")
-        for document in (README, MANUAL):
-            with self.subTest(f"{document.name} gives both"):
-                self.assertEqual(set(self.COUNT.findall(text(document))), sizes)
+        with self.subTest("README.md gives both"):
+            self.assertEqual(set(self.COUNT.findall(text(README))), sizes)
 
     def test_changelog_begins_with_this_version(self):
         self.assertEqual(newest_entry()[0], options.version,

@@ -316,13 +316,24 @@ class RpmPackage(ScratchBuild):
 
 
 class ManualPage(Group):
+    """The manual page lints clean, and shows the golden banner, as the
+    build made it from tests/banner.txt, and its sizes."""
+
     needs = ("build_dir", "groff")
 
-    def test_lints_clean(self):
+    def test_lints_clean_and_shows_the_banner(self):
         page = Path(options.build_dir, "idbanner.1")
         result = subprocess.run([options.groff, "-man", "-ww", "-z", str(page)],
                                 capture_output=True, text=True, check=False)
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))
+        shown = check([options.groff, "-man", "-Tascii", "-P", "-cbou", str(page)])
+        lines = [line.strip() for line in shown.splitlines()]
+        banner = GOLDEN.decode().splitlines()
+        starts = [n for n in range(len(lines)) if lines[n:n + len(banner)] == banner]
+        self.assertEqual(len(starts), 1, f"the banner is not shown once in\n{shown}")
+        sizes = " ".join(shown.split())
+        self.assertIn(f"{len(GOLDEN)} bytes", sizes)
+        self.assertIn(f"{len(GOLDEN_CRLF)} bytes", sizes)
 
 
 class BuildType(ScratchGroup):
