@@ -43,11 +43,9 @@ endif()
 
 set(CPACK_PACKAGE_VENDOR ${IDBANNER_PUBLISHER})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-set(CPACK_PACKAGE_DESCRIPTION "\
-idbanner writes the same eight-line identification banner to standard
-output on every run and exits.  It takes no input: arguments are ignored
-and standard input is never read.  A banner that could not be written in
-full is reported on standard error and by a failing exit status.")
+set(CPACK_PACKAGE_DESCRIPTION ${IDBANNER_DESCRIPTION})
+# The .deb's Homepage and the .rpm's URL, where the build is given one.
+set(CPACK_PACKAGE_HOMEPAGE_URL ${IDBANNER_HOMEPAGE_URL})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_PACKAGE_CHECKSUM SHA256)
 

@@ -12,8 +12,10 @@ folder of its files that is the install prefix (by default the top
 directory, named as the artifact), ZIP = True for a zip, and TAR_FROM, a
 command ({} for the artifact's path) that writes its files as a tar stream
 (as dpkg-deb and bsdtar do for a .deb and an .rpm); without those, it is a
-tar, compressed or not.  Only Python's own modules read a tar or zip,
-which a Windows host has too.
+tar, compressed or not.  A package with a header of its own (a .deb's
+control file, an .rpm's tags) gives HEADER, the command that shows it as
+text.  Only Python's own modules read a tar or zip, which a Windows host
+has too.
 """
 
 import importlib.util
@@ -80,6 +82,12 @@ def members(path):
             raise ValueError(f"{path.name}: {name} is not below {top}/")
         found[name[len(top) + 1:]] = (data, mode)
     return found
+
+
+def header(path):
+    """The package's own header as its tools show it, or None for an archive without one."""
+    command = getattr(FORMATS[format_of(path)], "HEADER", None)
+    return tool([word.replace("{}", str(path)) for word in command]).decode() if command else None
 
 
 def tool(command):

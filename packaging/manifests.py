@@ -3,6 +3,7 @@
 Windows zip that the release holds:
 
     python3 packaging/manifests.py --release-dir OUT --version VERSION --publisher NAME \\
+        --description 'what it is, in a line' \\
         --release-date YYYY-MM-DD --homepage URL \\
         --url 'https://host/releases/v{version}/{file}' \\
         --license-url 'URL with {version}' --release-notes-url 'URL with {version}' \\
@@ -33,7 +34,6 @@ import yaml  # python3-yaml
 
 IDENTIFIER = "Idbanner.Idbanner"
 WINGET_MANIFEST_VERSION = "1.12.0"
-DESCRIPTION = "Prints a fixed eight-line identification banner and exits"
 LICENSE = "MIT"
 MONIKER = "idbanner"
 
@@ -43,6 +43,8 @@ def main():
     parser.add_argument("--release-dir", required=True)
     parser.add_argument("--version", required=True)
     parser.add_argument("--publisher", required=True, help="the publisher's name")
+    parser.add_argument("--description", required=True,
+                        help="the short description, as the build has it (written with a capital)")
     parser.add_argument("--release-date", required=True, help="YYYY-MM-DD")
     parser.add_argument("--homepage", required=True, help="the project's page")
     parser.add_argument("--url", required=True, help="the download URL, with {version} and {file}")
@@ -63,6 +65,7 @@ def main():
     digest = hashlib.sha256(archive.read_bytes()).hexdigest()
     url = options.url.format(version=version, file=archive.name)
     homepage = options.homepage
+    description = options.description[:1].upper() + options.description[1:]
     license_url = options.license_url.format(version=version)
     notes_url = options.release_notes_url.format(version=version)
 
@@ -100,7 +103,7 @@ def main():
         "PackageUrl": homepage,
         "License": LICENSE,
         "LicenseUrl": license_url,
-        "ShortDescription": DESCRIPTION,
+        "ShortDescription": description,
         "Moniker": MONIKER,
         "ReleaseNotesUrl": notes_url,
     })
@@ -112,7 +115,7 @@ def main():
     scoop.mkdir(parents=True)
     (scoop / "idbanner.json").write_text(json.dumps({
         "version": version,
-        "description": DESCRIPTION,
+        "description": description,
         "homepage": homepage,
         "license": LICENSE,
         "architecture": {"64bit": {"url": url, "hash": digest, "extract_dir": f"{top}/bin"}},

@@ -52,6 +52,7 @@ def add_options(parser):
     parser.add_argument("--version", help="the project's version, for RpmPackage")
     parser.add_argument("--publisher", help="the publisher, for RpmPackage")
     parser.add_argument("--contact", help="the publisher's e-mail address, for RpmPackage")
+    parser.add_argument("--homepage", help="the project's page that the build was given, if any")
     parser.add_argument("--native", action="store_true",
                         help="the program runs on this host (installed, it is run)")
 
@@ -281,7 +282,7 @@ class RpmPackage(ScratchBuild):
         self.assertEqual(dict(zip(tags, header)), {
             "NAME": "idbanner", "VERSION": options.version, "RELEASE": "1",
             "ARCH": options.rpm_architecture, "LICENSE": "MIT",
-            "URL": "(none)", "VENDOR": options.publisher,
+            "URL": options.homepage or "(none)", "VENDOR": options.publisher,
             "PACKAGER": f"{options.publisher} <{options.contact}>"})
         # A static program requires nothing of the system: only the rpm
         # features that the package's own format uses.

@@ -5,7 +5,7 @@ by pefile (python3-pefile; `pip install pefile` on a Windows host): a
 Windows' own kernel and its C runtime, with its version resource:
 
     python3 tests/pe_image_test.py --program idbanner.exe --runtime msvcrt --guard-cf no \\
-        --version VERSION --publisher NAME [--build-path DIR...] -v
+        --version VERSION --publisher NAME --description TEXT [--build-path DIR...] -v
 """
 
 import sys
@@ -33,6 +33,7 @@ def add_options(parser):
                         help="the C runtime it was built against")
     parser.add_argument("--version", help="the project's version, for the version resource")
     parser.add_argument("--publisher", help="the publisher, for the version resource")
+    parser.add_argument("--description", help="the short description, for the version resource")
     parser.add_argument("--guard-cf", choices=["yes", "no"],
                         help="whether it was built with control-flow guard")
     parser.add_argument("--build-path", action="append", default=[],
@@ -40,7 +41,7 @@ def add_options(parser):
 
 
 class WindowsImage(Group):
-    needs = ("program", "runtime", "version", "publisher", "guard_cf")
+    needs = ("program", "runtime", "version", "publisher", "description", "guard_cf")
     modules = {"pefile": "python3-pefile"}
 
     def setUp(self):
@@ -91,7 +92,7 @@ class WindowsImage(Group):
                    for table in info.StringTable for key, value in table.entries.items()}
         expected = {"FileVersion": options.version, "ProductVersion": options.version,
                     "ProductName": "idbanner", "CompanyName": options.publisher,
-                    "FileDescription": "idbanner: print a fixed eight-line identification banner",
+                    "FileDescription": f"idbanner: {options.description}",
                     "LegalCopyright": f"Copyright (c) 2026 {options.publisher}, MIT License"}
         self.assertEqual({key: strings.get(key) for key in expected}, expected)
 

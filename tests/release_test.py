@@ -188,6 +188,20 @@ class Release(Group):
         self.assertNotIn(version, scoop["homepage"])
         self.assertFalse(x64["url"].startswith(scoop["homepage"].rstrip("/") + "/" + version))
 
+    def test_packages_name_the_homepage_and_the_description(self):
+        # The build's, as the manifests were given them, in every package
+        # with a header of its own.
+        scoop = json.loads((self.out / "idbanner.json").read_text())
+        packages = [path for path in sorted(self.out.iterdir()) if path.is_file() and any(
+            path.name.endswith(module.SUFFIX) for module in artifacts.FORMATS.values())]
+        headers = {path.name: artifacts.header(path) for path in packages}
+        headers = {name: header for name, header in headers.items() if header is not None}
+        self.assertTrue(headers)
+        for name, header in headers.items():
+            with self.subTest(name):
+                self.assertIn(scoop["homepage"], header)
+                self.assertIn(scoop["description"][1:], header)
+
     def test_nothing_published_names_a_placeholder(self):
         # What a user or a package manager reads: every published file, what
         # each archive holds (the manifests' too), a package's header as its
@@ -203,10 +217,9 @@ class Release(Group):
                 if any(path.name.endswith(module.SUFFIX) for module in artifacts.FORMATS.values()):
                     texts.update((name, data) for name, (data, _) in
                                  artifacts.members(path).items())
-                if path.suffix == ".deb":
-                    texts["control"] = check(["dpkg-deb", "--info", str(path)]).encode()
-                if path.suffix == ".rpm":
-                    texts["header"] = check(["rpm", "-qpi", str(path)]).encode()
+                    header = artifacts.header(path)
+                    if header is not None:
+                        texts["header"] = header.encode()
                 self.assertEqual({name: placeholder.findall(data) for name, data in texts.items()
                                   if placeholder.search(data)}, {})
 

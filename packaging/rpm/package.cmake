@@ -9,17 +9,17 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT) # the SPDX name
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
-set(CPACK_RPM_PACKAGE_SUMMARY "Print a fixed eight-line identification banner")
-set(CPACK_RPM_PACKAGE_DESCRIPTION "\
-idbanner writes the same eight-line identification banner to standard
-output on every run and exits.  It takes no input: arguments are ignored
-and standard input is never read.  A banner that could not be written in
-full is reported on standard error and by a failing exit status.
+# rpm's summary begins with a capital.
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 initial)
+string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
+string(TOUPPER "${initial}" initial)
+set(CPACK_RPM_PACKAGE_SUMMARY "${initial}${rest}")
+set(CPACK_RPM_PACKAGE_DESCRIPTION "${IDBANNER_DESCRIPTION}
 
 This build is a static program: it needs no library of the system.")
 set(CPACK_RPM_PACKAGE_VENDOR ${IDBANNER_PUBLISHER})
-if(IDBANNER_CPU_PROCESSOR)
-  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_PROCESSOR}) # cmake/toolchains/cpus.cmake
+if(IDBANNER_CPU_RPM)
+  set(CPACK_RPM_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_RPM}) # cmake/toolchains/cpus.cmake
 endif()
 # The program is static: it needs no library and no loader of the system,
 # so nothing is required of it.  rpmbuild's dependency generator would read
