@@ -2,7 +2,7 @@
 """Checks of the documentation against the truth: every copy of the banner
 is the golden file's, every byte count of it the true one, no document but
 the changelog names a version (the others say VERSION), the changelog's
-newest entry is this version's, and each build's packages are those that
+newest entry is this version's, and the README's packages are those that
 continuous integration installs.
 
     python3 tests/docs_test.py --version VERSION -v
@@ -125,34 +125,32 @@ class Artifacts(Group):
 
 
 class Prerequisites(Group):
-    """Each build's section of BUILDING.md names the packages that CI
-    installs for it, and the README's first command names the default's."""
+    """The README's first command names the default build's packages, as
+    .ci/packages lists them for CI, and every other document that installs
+    a build's packages asks .ci/packages for them, naming a build it has."""
 
     def ci_packages(self):
         # .ci/packages: [build]="package ..."
         return {build: set(names.split()) for build, names in
                 re.findall(r'^\s*\[([\w-]+)\]="([^"]*)"', text(CI), re.MULTILINE)}
 
-    def documented_packages(self):
-        # A section whose heading names the build in backticks, then its
-        # first `apt-get install` line.
-        documented = {}
-        for heading, body in re.findall(r"^## .*?`([\w-]+)`.*?$(.*?)(?=^## |\Z)", text(BUILDING),
-                                        re.MULTILINE | re.DOTALL):
-            install = re.search(r"apt-get install ([^\n`]*)", body)
-            if install:
-                documented[heading] = set(install.group(1).split())
-        return documented
-
-    def test_each_build_documents_what_ci_installs(self):
-        ci = self.ci_packages()
-        self.assertIn("default", ci)
-        self.assertEqual(self.documented_packages(), ci)
-
     def test_readme_quick_start_names_the_default_packages(self):
         install = re.search(r"apt-get install ([^\n`]*)", text(README))
         self.assertIsNotNone(install, "no apt-get install in README.md")
         self.assertEqual(set(install.group(1).split()), self.ci_packages()["default"])
+
+    def test_every_other_install_line_asks_ci_packages(self):
+        builds = set(self.ci_packages())
+        for document in DOCUMENTS:
+            if document == README:
+                continue
+            with self.subTest(document.name):
+                for line in re.findall(r"apt-get install ([^\n`]*)", text(document)):
+                    asked = re.fullmatch(r"\$\(\.ci/packages ([\w -]+)\)", line.strip())
+                    self.assertIsNotNone(asked, line)
+                    # PRESET, BUILD: a recipe's placeholder.
+                    named = {name for name in asked.group(1).split() if not name.isupper()}
+                    self.assertLessEqual(named, builds, line)
 
 
 if __name__ == "__main__":
