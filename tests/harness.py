@@ -6,8 +6,9 @@ command, and main(), which gives every test file the same command line:
 A group is a test class.  --list-groups prints, one a line, the file's
 groups whose options (its needs) are among the others given, which is how
 CTest learns them: a group that could only skip is not registered.  A
-group that needs a Python module is registered all the same, and skips
-where the module is missing, so that CTest shows it skipped.  With no
+group that needs a Python module, or a tool that configure looks for
+(valgrind, say), is registered all the same, and skips where the module
+or tool is missing, so that CTest shows it skipped.  With no
 GROUP, every group runs whose options were given, and the rest are skipped
 with the reason; a run that names its groups and skips all of them exits
 with SKIPPED, which CTest shows as a skipped test.  Imports nothing that
@@ -75,6 +76,8 @@ class Group(unittest.TestCase):
 
     needs = ()  # the options (their attribute names) without which it cannot run
     modules = {}  # the Python modules it needs, each with the package that brings it
+    tools = {}  # the options naming a tool it runs, which configure found or not, each
+    # with the package that brings the tool: without one it is registered all the same, and skips
 
     @classmethod
     def setUpClass(cls):
@@ -82,6 +85,9 @@ class Group(unittest.TestCase):
         if missing:
             raise unittest.SkipTest("needs " + ", ".join(
                 "--" + name.replace("_", "-") for name in missing))
+        for tool, package in cls.tools.items():
+            if getattr(options, tool, None) is None:
+                raise unittest.SkipTest(f"configure found no {tool} ({package})")
         for module, package in cls.modules.items():
             try:
                 importlib.import_module(module)

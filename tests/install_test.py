@@ -38,6 +38,7 @@ def add_options(parser):
     parser.add_argument("--configure-option", action="append", default=[],
                         help="an option of the build's own configure, for the scratch builds "
                              "(repeatable)")
+    parser.add_argument("--manual-page", help="the manual page that the build made, for ManualPage")
     parser.add_argument("--groff", help="groff, for ManualPage")
     parser.add_argument("--rpm", help="rpm, for RpmPackage")
     parser.add_argument("--launcher", action="append", default=[],
@@ -320,10 +321,11 @@ class ManualPage(Group):
     """The manual page lints clean, and shows the golden banner, as the
     build made it from tests/banner.txt, and its sizes."""
 
-    needs = ("build_dir", "groff")
+    needs = ("manual_page",)
+    tools = {"groff": "groff-base"}
 
     def test_lints_clean_and_shows_the_banner(self):
-        page = Path(options.build_dir, "idbanner.1")
+        page = Path(options.manual_page)
         result = subprocess.run([options.groff, "-man", "-ww", "-z", str(page)],
                                 capture_output=True, text=True, check=False)
         self.assertEqual((result.returncode, result.stdout + result.stderr), (0, ""))

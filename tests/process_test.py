@@ -380,7 +380,8 @@ class TerminalWrite(ProgramGroup):
     """The banner reaches a terminal in one write too, where C libraries
     buffer by line unless told otherwise: counted by strace."""
 
-    needs = ("program", "strace")
+    needs = ("program",)
+    tools = {"strace": "strace"}
 
     def test_banner_leaves_in_one_write(self):
         log = self.scratch("strace.log")
@@ -402,7 +403,8 @@ class TerminalWrite(ProgramGroup):
 class MemoryCheck(ProgramGroup):
     """valgrind's memcheck over the program."""
 
-    needs = ("program", "valgrind")
+    needs = ("program",)
+    tools = {"valgrind": "valgrind"}
 
     @classmethod
     def setUpClass(cls):
