@@ -264,19 +264,6 @@ void write_errors()
         c.equal("the file", file.content(), "");
     }
     {
-        // Wine maps its Z: drive to the host's root, so a Linux full device is
-        // a full disk there.  Windows has no such device.
-        const bool wine =
-            GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-        if (!wine) {
-            std::printf("skip write error: a full disk (needs Wine's Z:\\dev\\full)\n");
-        } else {
-            Case c("write error: a full disk");
-            const Handle output = open_file(L"Z:\\dev\\full", GENERIC_WRITE, OPEN_EXISTING);
-            expect_write_error(c, run_into(output.get()), ENOSPC);
-        }
-    }
-    {
         // With nowhere to report it, the failure is still the exit status.
         Case c("write error: no standard error while standard output fails");
         const ScratchFile file;
@@ -287,4 +274,18 @@ void write_errors()
         c.equal("exit code", run(how).exit_code, 1);
         c.equal("the file", file.content(), "");
     }
+}
+
+void full_disk()
+{
+    // Wine maps its Z: drive to the host's root, so a Linux full device is
+    // a full disk there.  Windows has no such device: the group skips.
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    if (!wine) {
+        skip("write error: a full disk (needs Wine's Z:\\dev\\full)");
+        return;
+    }
+    Case c("write error: a full disk");
+    const Handle output = open_file(L"Z:\\dev\\full", GENERIC_WRITE, OPEN_EXISTING);
+    expect_write_error(c, run_into(output.get()), ENOSPC);
 }

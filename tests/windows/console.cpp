@@ -28,6 +28,12 @@ struct ConsoleCase {
     int earlier_rows; // rows of earlier output; -1: all but the last row
 };
 
+// The console host's exit code when it has no console to test in, which
+// console() takes as a host that did not start, and starts again: as often
+// as the runner starts a child again, and never once the case has run.
+constexpr int no_console = 3;
+constexpr int host_attempts = 3;
+
 constexpr std::array<ConsoleCase, 3> console_cases{{
     {"above the screen's last row", 0},
     {"below earlier output", 2},
@@ -61,6 +67,12 @@ int console_host(unsigned long index)
     const Handle screen(CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE,
                                                   FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable,
                                                   CONSOLE_TEXTMODE_BUFFER, nullptr));
+    if (screen.get() == INVALID_HANDLE_VALUE && GetLastError() == ERROR_INVALID_HANDLE) {
+        // No console at all: the process that hosts it (Wine's conhost)
+        // did not start, and this one was started without it.
+        std::printf("test set-up failed: no console of its own (error %lu)\n", GetLastError());
+        return no_console;
+    }
     if (screen.get() == INVALID_HANDLE_VALUE || !SetConsoleActiveScreenBuffer(screen.get())) {
         setup_failed("a screen buffer of the console's own");
     }
@@ -146,7 +158,13 @@ void console()
         host.command_line = quoted(self) + L" --console-host " + std::to_wstring(index++) + L" " +
                             quoted(program) + L" " + quoted(golden_path);
         host.flags = CREATE_NO_WINDOW;
-        const Result result = run(host);
+        Result result = run(host);
+        for (int attempt = 2; result.exit_code == no_console && attempt <= host_attempts;
+             ++attempt) {
+            std::printf("  the console host got no console; attempt %d of %d\n", attempt,
+                        host_attempts);
+            result = run(host);
+        }
         // The host's report, indented under this case.
         const std::string said = result.out + result.err;
         std::size_t start = 0;

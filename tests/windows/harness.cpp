@@ -9,6 +9,13 @@
 
 int cases_passed = 0;
 int cases_failed = 0;
+int cases_skipped = 0;
+
+void skip(const char* what)
+{
+    std::printf("skip %s\n", what);
+    ++cases_skipped;
+}
 
 std::string printable(const std::string& bytes)
 {

@@ -7,6 +7,11 @@
 // Every case's result so far, for the group's summary line.
 extern int cases_passed;
 extern int cases_failed;
+extern int cases_skipped;
+
+// A case that cannot run here, and why: a group whose every case skips
+// ends with status 77, which CTest shows as a skipped test.
+void skip(const char* what);
 
 // The bytes shown as C escapes where they are not printable ASCII.
 std::string printable(const std::string& bytes);

@@ -18,6 +18,10 @@
 #include <cwchar>
 #include <utility>
 
+// What a group whose every case skipped exits with (Automake's), which
+// CTest takes as skipped (SKIP_RETURN_CODE).
+constexpr int skipped_status = 77;
+
 int wmain(int argc, wchar_t* argv[])
 {
     const std::pair<const wchar_t*, void (*)()> groups[] = {
@@ -39,8 +43,12 @@ int wmain(int argc, wchar_t* argv[])
     for (const auto& [name, group] : groups) {
         if (std::wcscmp(name, argv[1]) == 0) {
             group();
-            std::printf("%d passed, %d failed\n", cases_passed, cases_failed);
-            return cases_failed == 0 ? 0 : 1;
+            std::printf("%d passed, %d failed, %d skipped\n", cases_passed, cases_failed,
+                        cases_skipped);
+            if (cases_failed > 0) {
+                return 1;
+            }
+            return cases_passed == 0 && cases_skipped > 0 ? skipped_status : 0;
         }
     }
     std::fprintf(stderr, "windows_test: no group %ls\n", argv[1]);
