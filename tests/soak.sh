@@ -9,7 +9,8 @@
 # PRESET).  Each run is `ctest --preset PRESET` with as many tests at a
 # time as the machine has cores, beside as many busy loops; the load ends
 # with the soak, however it ends.  Each failed run's failed tests are shown
-# with their output, and the last line is "N passed, N failed".
+# with their output, the starts of a child that the Windows tests tried
+# again are counted, and the last line is "N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: tests/soak.sh PRESET [RUNS]}
@@ -38,7 +39,7 @@ for _ in $(seq "$cores"); do
     load_pids+=($!)
 done
 
-passed=0 failed=0
+passed=0 failed=0 retries=0
 for run in $(seq "$runs"); do
     log=$scratch/run-$run.log
     started=$SECONDS
@@ -52,7 +53,10 @@ for run in $(seq "$runs"); do
         # ctest shows a failed test's output after its line; passed ones alone.
         grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|^ *Start +[0-9]+:' "$log"
     fi
+    # The Windows tests' starts of a child that Wine lost, passed or not.
+    retried=$(grep -c -E 'attempt [0-9]+ of [0-9]+$' "build/$preset/Testing/Temporary/LastTest.log" || :)
+    retries=$((retries + retried))
 done
-echo "soak: $preset, $runs runs, -j $cores beside $cores busy loops"
+echo "soak: $preset, $runs runs, -j $cores beside $cores busy loops; $retries starts tried again"
 echo "$passed passed, $failed failed"
 [ "$failed" -eq 0 ]
