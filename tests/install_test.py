@@ -274,9 +274,18 @@ class RpmPackage(ScratchBuild):
              "publisher", "contact")
 
     def test_header_install_run_and_removal(self):
-        out = self.scratch()
-        check([options.cpack, "-B", str(out)], cwd=self.build)
+        # Made in a directory whose path has a blank, which rpmbuild takes
+        # no part of (packaging/rpm/cpack-options.cmake): the same bytes as
+        # the build's own.
+        out = self.scratch() / "with a blank"
+        out.mkdir()
+        self.addCleanup(self.remove_link, out)
+        check([options.cpack, "-G", "RPM", "-B", str(out)], cwd=self.build)
         package = str(next(out.glob("*.rpm")))
+        built = Path(options.build_dir, Path(package).name)
+        if built.exists():
+            self.assertEqual(Path(package).read_bytes(), built.read_bytes(),
+                             f"{built.name} from a path with a blank")
         tags = ["NAME", "VERSION", "RELEASE", "ARCH", "LICENSE", "URL", "VENDOR", "PACKAGER"]
         header = check([options.rpm, "-qp", "--qf", "\n".join(f"%{{{tag}}}" for tag in tags),
                         package]).split("\n")
@@ -315,6 +324,17 @@ class RpmPackage(ScratchBuild):
         self.assertIn(b".TH IDBANNER 1", gzip.decompress(page.read_bytes()))
         check([options.rpm, "--root", str(root), "--erase", "idbanner"])
         self.assertEqual(outside_database(snapshot(root)), before)
+
+
+    @staticmethod
+    def remove_link(out):
+        """The link that cpack made for rpmbuild, and its directory."""
+        record = out / "rpm-link"
+        if record.exists():
+            link = Path(record.read_text()) / "package-directory"
+            if link.is_symlink():
+                link.unlink()
+                link.parent.rmdir()
 
 
 class ManualPage(Group):
