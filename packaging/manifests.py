@@ -9,7 +9,7 @@ Windows zip that the release holds:
         --license-url 'URL with {version}' --release-notes-url 'URL with {version}' \\
         --latest-url URL
 
-- winget (manifest version 1.12.0): the version, installer and
+- winget (manifest version WINGET_MANIFEST_VERSION): the version, installer and
   default-locale manifests, in the layout of its community repository
   (manifests/<letter>/<publisher>/<package>/<version>/), the zip as a
   portable program that winget puts on PATH as idbanner;

@@ -40,6 +40,12 @@ from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
 
 sys.path.insert(0, str(SOURCE_DIR / "packaging"))
 import artifacts  # noqa: E402 (packaging/artifacts.py)
+import manifests  # noqa: E402 (packaging/manifests.py)
+
+# The published schemas' names and the URLs that the forge fetches them from.
+SCHEMA_URLS = {name: url for name, url, _ in (
+    line.split() for line in (SOURCE_DIR / "packaging" / "schemas.txt").read_text().splitlines()
+    if line and not line.startswith("#"))}
 
 # What winget's moderators ask of a default-locale manifest beyond what its
 # schema requires, and what a Scoop bucket's maintainers ask of a manifest.
@@ -68,7 +74,7 @@ def add_options(parser):
     parser.add_argument("--openpgp-passphrase-file", help="its passphrase")
     parser.add_argument("--pfx", help="the code-signing PKCS#12 file")
     parser.add_argument("--schemas", help="the directory of winget's and Scoop's published "
-                                          "schemas (winget-v1.12.0-installer.json, ...)")
+                                          "schemas, named as in packaging/schemas.txt")
 
 
 class Release(Group):
@@ -253,7 +259,10 @@ class Schemas(Group):
             document = winget_manifest(manifest)
             kind, version = document["ManifestType"], document["ManifestVersion"]
             with self.subTest(manifest.name):
-                self.assertEqual(version, "1.12.0")
+                self.assertEqual(version, manifests.WINGET_MANIFEST_VERSION)
+                # The schema that the manifest names, as the forge fetches it.
+                named = manifest.read_text().splitlines()[0].split("$schema=")[1]
+                self.assertEqual(SCHEMA_URLS.get(f"winget-v{version}-{kind}.json"), named)
                 self.validate(document, f"winget-v{version}-{kind}.json")
                 if kind == "defaultLocale":
                     self.assertEqual([key for key in WINGET_RECOMMENDED if key not in document], [])
