@@ -42,6 +42,9 @@ sys.path.insert(0, str(SOURCE_DIR / "packaging"))
 import artifacts  # noqa: E402 (packaging/artifacts.py)
 import manifests  # noqa: E402 (packaging/manifests.py)
 
+# The domains that no release may name (packaging/placeholders).
+PLACEHOLDERS = [line for line in (SOURCE_DIR / "packaging" / "placeholders").read_text().split("\n")
+                if line and not line.startswith("#")]
 # The published schemas' names and the URLs that the forge fetches them from.
 SCHEMA_URLS = {name: url for name, url, _ in (
     line.split() for line in (SOURCE_DIR / "packaging" / "schemas.txt").read_text().splitlines()
@@ -214,7 +217,7 @@ class Release(Group):
         # tools show it.  The source archive keeps the placeholders that
         # local builds name.
         source = next(self.out.glob("idbanner-*.tar.gz.asc")).name[:-len(".asc")]
-        placeholder = re.compile(rb"example\.(?:org|com|net)")
+        placeholder = re.compile(b"|".join(re.escape(domain.encode()) for domain in PLACEHOLDERS))
         for path in sorted(self.out.iterdir()):
             if not path.is_file() or path.name in (source, f"{source}.asc"):
                 continue
