@@ -1,11 +1,15 @@
 # What `cmake --install` puts in place: the program and its documents, laid
 # out as the platform expects.  A package format may add its own files
-# (packaging/<format>/package.cmake).  Files get 0644 and the program 0755,
-# as install() gives them; directories 0755, whatever the installer's umask.
+# (packaging/<format>/package.cmake).  The program and the files get the
+# modes of packaging/modes, as install() gives them; directories too,
+# whatever the installer's umask.
 
 # mkdir applies the umask to the mode that CMake's install asks for, so the
 # directories that an install makes are made first, by this code, and then
 # given their mode.  A directory that is there already is left as it is.
+file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/modes modes REGEX "^[0-7]+$")
+list(GET modes 0 directory_mode)
+install(CODE "set(idbanner_directory_mode ${directory_mode})")
 install(CODE [[
 function(idbanner_make_directory dir)
   if(EXISTS "${dir}" OR IS_SYMLINK "${dir}")
@@ -14,13 +18,13 @@ function(idbanner_make_directory dir)
   cmake_path(GET dir PARENT_PATH parent)
   idbanner_make_directory("${parent}")
   file(MAKE_DIRECTORY "${dir}")
-  file(CHMOD "${dir}" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
-    GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  execute_process(COMMAND chmod ${idbanner_directory_mode} "${dir}" COMMAND_ERROR_IS_FATAL ANY)
 endfunction()
 ]])
 
 # idbanner_install_directories(<dir>...): each directory (relative to the
-# prefix) made 0755 where it is not there yet, before the files go in.
+# prefix) made, with its mode, where it is not there yet, before the files
+# go in.
 # Windows has no umask, and its drive letters no place after DESTDIR.
 function(idbanner_install_directories)
   foreach(dir IN LISTS ARGN)

@@ -5,9 +5,9 @@ what it holds and on SOURCE_DATE_EPOCH alone, not on who built it or where:
     python3 packaging/normalise-tar.py EPOCH ARCHIVE...
 
 cpack's archives take each entry's owner, order and time from the staging
-tree and the builder.  Here every entry gets owner and group 0 (root), a
-mode of 0755 (directories, programs) or 0644, the time EPOCH, and its place
-in the order of names; the archive is rewritten whole, as a POSIX (ustar)
+tree and the builder.  Here every entry gets owner and group 0 (root), the
+time EPOCH, and its place in the order of names, and keeps the mode that
+the staged tree was given (packaging/stage.cmake); the archive is rewritten whole, as a POSIX (ustar)
 archive, compressed as its name says (gzip with no name or time in its
 header).  (strip-nondeterminism, which does this for a .zip and a .deb,
 only clears a gzip's header.)
@@ -16,14 +16,8 @@ only clears a gzip's header.)
 import gzip
 import io
 import lzma
-import stat
 import sys
 import tarfile
-
-
-def mode(original, is_directory):
-    executable = is_directory or original & stat.S_IXUSR
-    return 0o755 if executable else 0o644
 
 
 def normalise(path, epoch):
@@ -36,7 +30,6 @@ def normalise(path, epoch):
             member.uid = member.gid = 0
             member.uname = member.gname = "root"
             member.mtime = epoch
-            member.mode = mode(member.mode, member.isdir())
             archive.addfile(member, io.BytesIO(data) if data is not None else None)
     if path.endswith(".tar.gz"):
         with open(path, "wb") as raw, gzip.GzipFile(fileobj=raw, mode="wb", mtime=0,

@@ -18,7 +18,8 @@ import tempfile
 from pathlib import Path
 
 import harness
-from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
+from harness import (EXECUTABLE_MODE, FILE_MODE, GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check,
+                     options)
 
 sys.path.insert(0, str(SOURCE_DIR / "packaging"))
 import artifacts  # noqa: E402 (packaging/artifacts.py)
@@ -179,7 +180,7 @@ class InstallTree(ScratchBuild):
                 if destination in directory.parents} - existing
         for path in installed | made:
             with self.subTest(path=str(path)):
-                expected = 0o755 if path.is_dir() or path == program else 0o644
+                expected = EXECUTABLE_MODE if path.is_dir() or path == program else FILE_MODE
                 self.assertEqual(stat.S_IMODE(path.stat().st_mode), expected)
 
     def test_into_awkward_prefixes_beside_the_users_own_files(self):

@@ -20,6 +20,7 @@ from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "packaging"))
 import artifacts  # noqa: E402 (packaging/artifacts.py)
+import harness  # noqa: E402 (beside this file)
 
 
 def main():
@@ -48,7 +49,8 @@ def main():
     out.mkdir(parents=True, exist_ok=True)
     target = out / options.name
     target.write_bytes(program)
-    os.chmod(target, mode or 0o755)
+    # A zip made where files have no mode gives none: the program's, then.
+    os.chmod(target, mode or harness.EXECUTABLE_MODE)
     print(f"unpack: {target}, {len(program)} bytes, the same in {', '.join(programs)}")
 
 

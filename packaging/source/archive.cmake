@@ -15,8 +15,8 @@ if(NOT changes STREQUAL "")
   message(FATAL_ERROR "dist archives the commit HEAD (${head}), but the work tree differs "
     "from it:\n${changes}Commit or stash the changes first.")
 endif()
-# Whatever the builder's Git configuration says: modes 0644 and 0755 (Git's
-# own default umask is 002), and Git's own gzip.
+# Whatever the builder's Git configuration says: the modes that a umask of
+# 022 gives (Git's own default umask is 002), and Git's own gzip.
 execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} -c tar.umask=022 -c "tar.tar.gz.command=git archive gzip"
     archive --format=tar.gz --prefix=${NAME}/
     --output=${OUTPUT_DIR}/${archive} HEAD
