@@ -207,13 +207,10 @@ fi
 
 if [ -n "$windows_build" ]; then
     mingw=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || :)
-    # The Wine loader that the build found (cmake/toolchains/), and the
-    # server beside it, where Debian keeps both, or else on PATH.
+    # The Wine loader and server that the build found (cmake/toolchains/,
+    # tests/windows-tests.cmake).
     wine=$(cached "$windows_build" IDBANNER_WINE64 || :)
-    for wineserver in "$(dirname "$wine")/wineserver64" "$(dirname "$wine")/wineserver" \
-        "$(command -v wineserver || :)"; do
-        [ ! -x "$wineserver" ] || break
-    done
+    wineserver=$(cached "$windows_build" IDBANNER_WINESERVER || :)
     if [ -z "$mingw" ] || [ ! -x "$wine" ] || [ ! -x "$wineserver" ]; then
         echo "bench: the Windows build needs MinGW-w64's gcc and Wine" >&2
         exit 2
@@ -224,7 +221,7 @@ if [ -n "$windows_build" ]; then
         -o "$work/windows/floor.exe" "$here/floor-windows.S" -lkernel32
     # A prefix of the benchmark's own, and a server kept for it, so that no
     # run pays for a server start.
-    wine_env="WINEPREFIX=$work/wine-prefix WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml="
+    wine_env="WINEPREFIX=$work/wine-prefix $(grep -v '^#' "$here/../tests/wine.env" | tr '\n' ' ')"
     printf 'bench: making a Wine prefix\n' >&2
     # shellcheck disable=SC2086 # the variables are split on purpose
     env $wine_env "$wine" wineboot --init </dev/null >/dev/null 2>&1

@@ -42,6 +42,10 @@ sys.path.insert(0, str(SOURCE_DIR / "packaging"))
 import artifacts  # noqa: E402 (packaging/artifacts.py)
 import manifests  # noqa: E402 (packaging/manifests.py)
 
+# What every Wine process of the tests is started with (tests/wine.env).
+WINE_ENVIRONMENT = dict(line.split("=", 1) for line in
+                        (SOURCE_DIR / "tests" / "wine.env").read_text().split("\n")
+                        if line and not line.startswith("#"))
 # The domains that no release may name (packaging/placeholders).
 PLACEHOLDERS = [line for line in (SOURCE_DIR / "packaging" / "placeholders").read_text().split("\n")
                 if line and not line.startswith("#")]
@@ -66,6 +70,7 @@ def add_options(parser):
     parser.add_argument("--log", action="append", default=[],
                         help="what the release printed, which holds no secret (repeatable)")
     parser.add_argument("--wine", help="the Wine loader, to run the signed program")
+    parser.add_argument("--wineserver", help="its server, as the Windows build found it")
     parser.add_argument("--tag-release", help="packaging/tag-release, for TagRefusals")
     parser.add_argument("--version", help="the project's version, as CMake read it")
     parser.add_argument("--publish-list", help="the files that tag-release would publish")
@@ -142,17 +147,15 @@ class Release(Group):
         self.assertEqual(attached.read_bytes(), program.read_bytes(),
                          "the signed program is more than the unsigned one and a signature")
         if options.wine:
-            env = {**os.environ, "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml=",
+            env = {**os.environ, **WINE_ENVIRONMENT,
                    "WINEPREFIX": str(Path(scratch.name) / "wine-prefix")}
             # The server of this prefix alone is stopped after the run.
-            wineserver = next((path for path in (Path(options.wine).with_name(name)
-                                                 for name in ("wineserver64", "wineserver"))
-                               if path.exists()), Path("wineserver"))
+            wineserver = options.wineserver or "wineserver"
             try:
                 result = subprocess.run([options.wine, str(program)], capture_output=True,
                                         env=env, timeout=300, check=False)
             finally:
-                subprocess.run([str(wineserver), "-k"], env=env, check=False,
+                subprocess.run([wineserver, "-k"], env=env, check=False,
                                capture_output=True)
             self.assertEqual((result.returncode, result.stdout), (0, GOLDEN_CRLF))
 
