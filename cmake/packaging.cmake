@@ -10,6 +10,9 @@
 if(NOT IDBANNER_PACKAGE_FORMATS)
   if(WIN32)
     set(IDBANNER_PACKAGE_FORMATS zip)
+  elseif(IDBANNER_MUSL_TRIPLE)
+    # The portable release of a CPU of the table: the formats its row names.
+    set(IDBANNER_PACKAGE_FORMATS ${IDBANNER_CPU_FORMATS}) # cmake/toolchains/cpus.cmake
   else()
     set(IDBANNER_PACKAGE_FORMATS tgz)
   endif()

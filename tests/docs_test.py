@@ -8,18 +8,18 @@ continuous integration installs.
     python3 tests/docs_test.py --version VERSION -v
 """
 
-import json
 import re
 import sys
 
 import harness
-from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, options
+from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
+
+sys.path.insert(0, str(SOURCE_DIR / "packaging"))
+import artifacts  # noqa: E402 (packaging/artifacts.py)
 
 README = SOURCE_DIR / "README.md"
-BUILDING = SOURCE_DIR / "BUILDING.md"
 MANUAL = SOURCE_DIR / "man" / "idbanner.1.in"
 CI = SOURCE_DIR / ".ci" / "packages"
-PRESETS = SOURCE_DIR / "CMakePresets.json"
 HACKING = SOURCE_DIR / "HACKING.md"
 RELEASING = SOURCE_DIR / "RELEASING.md"
 CHANGELOG = SOURCE_DIR / "CHANGELOG.md"
@@ -28,6 +28,8 @@ DOCUMENTS = (*sorted(SOURCE_DIR.glob("*.md")), *sorted(SOURCE_DIR.glob("*/*.md")
 
 def add_options(parser):
     parser.add_argument("--version", help="the project's version")
+    parser.add_argument("--build-dir", help="the build, whose artifacts the README must name")
+    parser.add_argument("--bash", help="bash, which reads .ci/packages")
 
 
 def text(path):
@@ -107,21 +109,20 @@ class Figures(Group):
 
 
 class Artifacts(Group):
-    """BUILDING.md's table has a row for every preset that packages, and the
-    README's table of artifacts names what each of those rows makes."""
+    """The README's table of artifacts names every artifact that the build
+    made, as VERSION stands for its version."""
 
-    def test_every_package_preset_is_documented(self):
-        packaged = {preset["name"] for preset in
-                    json.loads(text(PRESETS))["packagePresets"]}
-        rows = dict(re.findall(r"^\| `([\w-]+)` \|.*\| ([^|]*) \|$", text(BUILDING), re.MULTILINE))
-        self.assertLessEqual(packaged, set(rows))
+    needs = ("build_dir", "version")
+
+    def test_readme_names_every_artifact_of_the_build(self):
+        made = artifacts.of_build(options.build_dir, options.version)
+        if not made:
+            self.skipTest("cpack has made no artifact in the build yet")
         readme = text(README)
-        for preset in sorted(packaged - {"default"}):
-            with self.subTest(preset):
-                artifacts = re.findall(r"`(idbanner[^`]*)`", rows[preset])
-                self.assertTrue(artifacts, rows[preset])
-                for artifact in artifacts:
-                    self.assertIn(f"`{artifact}`", readme)
+        for _, path in made:
+            name = path.name.replace(options.version, "VERSION")
+            with self.subTest(name):
+                self.assertIn(f"`{name}`", readme)
 
 
 class Prerequisites(Group):
@@ -129,10 +130,13 @@ class Prerequisites(Group):
     .ci/packages lists them for CI, and every other document that installs
     a build's packages asks .ci/packages for them, naming a build it has."""
 
+    tools = {"bash": "bash"}
+
     def ci_packages(self):
-        # .ci/packages: [build]="package ..."
-        return {build: set(names.split()) for build, names in
-                re.findall(r'^\s*\[([\w-]+)\]="([^"]*)"', text(CI), re.MULTILINE)}
+        """Each build's packages, as .ci/packages makes them."""
+        listed = check([options.bash, "-c", '. "$1"; for build in "${!packages[@]}"; do '
+                        'echo "$build ${packages[$build]}"; done', "docs_test", str(CI)])
+        return {line.split()[0]: set(line.split()[1:]) for line in listed.splitlines()}
 
     def test_readme_quick_start_names_the_default_packages(self):
         install = re.search(r"apt-get install ([^\n`]*)", text(README))

@@ -14,18 +14,26 @@
 #                             (idbanner_cpu_emulator() finds it)
 #   IDBANNER_CPU_ELF          the ELF header's machine number
 #   IDBANNER_CPU_LOADER       the dynamic loader that glibc's programs name
+#   IDBANNER_CPU_FORMATS      the formats (folders of packaging/) that its
+#                             portable musl build makes: its release artifacts
+#
+# Every other CPU than the build machine's has a preset of each kind,
+# named from its row: linux-<NAME>, its musl build, and debian-<DEBIAN>,
+# its Debian package; .ci/packages makes their packages from the row too.
 #
 # 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.  Its
 # exception tables would call for the unwinder, which a C program (as this
 # is, but for its headers) has no use for: no unwind tables.
 set(idbanner_cpus_file ${CMAKE_CURRENT_LIST_FILE})
 set(idbanner_cpu_fields PROCESSOR NAME DEBIAN RPM GNU MUSL QEMU ELF LOADER)
+set(idbanner_cpu_lists FLAGS FORMATS)
 set(idbanner_cpus "")
 
-# idbanner_cpu_row(<cpu> PROCESSOR <p> NAME <n> ... [FLAGS <flag>...]): a CPU of the table.
+# idbanner_cpu_row(<cpu> PROCESSOR <p> NAME <n> ... FORMATS <format>... [FLAGS <flag>...]):
+# a CPU of the table.
 function(idbanner_cpu_row cpu)
-  cmake_parse_arguments(PARSE_ARGV 1 row "" "${idbanner_cpu_fields}" "FLAGS")
-  foreach(field IN LISTS idbanner_cpu_fields)
+  cmake_parse_arguments(PARSE_ARGV 1 row "" "${idbanner_cpu_fields}" "${idbanner_cpu_lists}")
+  foreach(field IN LISTS idbanner_cpu_fields ITEMS FORMATS)
     if(NOT DEFINED row_${field})
       message(FATAL_ERROR "${idbanner_cpus_file}: CPU ${cpu} has no ${field}")
     endif()
@@ -39,15 +47,18 @@ endfunction()
 idbanner_cpu_row(x86_64
   PROCESSOR x86_64   NAME x86_64   DEBIAN amd64   RPM x86_64
   GNU x86_64-linux-gnu        MUSL x86_64-linux-musl       QEMU qemu-x86_64
-  ELF 62    LOADER /lib64/ld-linux-x86-64.so.2)
+  ELF 62    LOADER /lib64/ld-linux-x86-64.so.2
+  FORMATS tgz rpm)
 idbanner_cpu_row(aarch64
   PROCESSOR aarch64  NAME aarch64  DEBIAN arm64   RPM aarch64
   GNU aarch64-linux-gnu       MUSL aarch64-linux-musl      QEMU qemu-aarch64
-  ELF 183   LOADER /lib/ld-linux-aarch64.so.1)
+  ELF 183   LOADER /lib/ld-linux-aarch64.so.1
+  FORMATS tgz rpm)
 idbanner_cpu_row(armhf
   PROCESSOR armv7l   NAME armhf    DEBIAN armhf   RPM armv7hl
   GNU arm-linux-gnueabihf     MUSL arm-linux-musleabihf    QEMU qemu-arm
   ELF 40    LOADER /lib/ld-linux-armhf.so.3
+  FORMATS tgz
   FLAGS -march=armv7-a -mfpu=vfpv3-d16 -mfloat-abi=hard -fno-exceptions -fno-unwind-tables)
 
 # The host's own CPU, under the name that the table gives it.
@@ -66,7 +77,7 @@ macro(idbanner_cpu cpu)
   if(NOT "${cpu}" IN_LIST idbanner_cpus)
     message(FATAL_ERROR "IDBANNER_CPU=${cpu}: not one of the CPUs in ${idbanner_cpus_file}")
   endif()
-  foreach(idbanner_field IN LISTS idbanner_cpu_fields ITEMS FLAGS)
+  foreach(idbanner_field IN LISTS idbanner_cpu_fields idbanner_cpu_lists)
     set(IDBANNER_CPU_${idbanner_field} "${idbanner_cpu_${cpu}_${idbanner_field}}")
   endforeach()
 endmacro()
