@@ -277,19 +277,19 @@ class RpmPackage(ScratchBuild):
     def test_header_install_run_and_removal(self):
         # Made in a directory whose path has a blank, which rpmbuild takes
         # no part of (packaging/rpm/cpack-options.cmake): the same bytes as
-        # the build's own.
-        out = self.scratch() / "with a blank"
-        out.mkdir()
-        self.addCleanup(self.remove_link, out)
-        check([options.cpack, "-G", "RPM", "-B", str(out)], cwd=self.build)
-        package = str(next(out.glob("*.rpm")))
-        built = Path(options.build_dir, Path(package).name)
-        if built.exists():
-            self.assertEqual(Path(package).read_bytes(), built.read_bytes(),
-                             f"{built.name} from a path with a blank")
+        # in one without.
+        made = {}
+        for name in ("with a blank", "without"):
+            out = self.scratch() / name
+            out.mkdir()
+            self.addCleanup(self.remove_link, out)
+            check([options.cpack, "-G", "RPM", "-B", str(out)], cwd=self.build)
+            made[name] = next(out.glob("*.rpm"))
+        self.assertEqual(made["with a blank"].read_bytes(), made["without"].read_bytes())
+        package = str(made["with a blank"])
         tags = ["NAME", "VERSION", "RELEASE", "ARCH", "LICENSE", "URL", "VENDOR", "PACKAGER"]
-        header = check([options.rpm, "-qp", "--qf", "\n".join(f"%{{{tag}}}" for tag in tags),
-                        package]).split("\n")
+        rpm = artifacts.FORMATS["rpm"]
+        header = rpm.query(package, "\n".join(f"%{{{tag}}}" for tag in tags)).split("\n")
         self.assertEqual(dict(zip(tags, header)), {
             "NAME": "idbanner", "VERSION": options.version, "RELEASE": "1",
             "ARCH": options.rpm_architecture, "LICENSE": "MIT",
@@ -297,35 +297,31 @@ class RpmPackage(ScratchBuild):
             "PACKAGER": f"{options.publisher} <{options.contact}>"})
         # A static program requires nothing of the system: only the rpm
         # features that the package's own format uses.
-        requires = check([options.rpm, "-qp", "--qf", "[%{REQUIRENAME}\n]", package]).split()
+        requires = rpm.query(package, "[%{REQUIRENAME}\n]").split()
         self.assertEqual([name for name in requires if not name.startswith("rpmlib(")], [])
         # In the format that rpm 4.14 and later read: a lead of major version
         # 3 (format 4), a gzip payload.
         with open(package, "rb") as lead:
             self.assertEqual(lead.read(6), b"\xed\xab\xee\xdb\x03\x00")
-        self.assertEqual(check([options.rpm, "-qp", "--qf", "%{PAYLOADCOMPRESSOR}", package]),
-                         "gzip")
+        self.assertEqual(rpm.query(package, "%{PAYLOADCOMPRESSOR}"), "gzip")
 
         # A root with what every system has: the directories the package
         # shares with it.
         root = self.scratch()
         for directory in ("usr/bin", "usr/share/man/man1", "usr/share/doc"):
             (root / directory).mkdir(parents=True)
-        check([options.rpm, "--root", str(root), "--initdb"])
-        database = check([options.rpm, "--eval", "%_dbpath"]).strip().lstrip("/")
+        database = rpm.make_root(root)
         outside_database = lambda tree: {path: what for path, what in tree.items()
                                          if not path.startswith(database)}
         before = outside_database(snapshot(root))
         # A package for another CPU goes in all the same, to run under its emulator.
-        check([options.rpm, "--root", str(root), "--install", "--nodeps", package,
-               *(["--ignorearch"] if options.launcher else [])])
+        rpm.install(package, root, foreign=bool(options.launcher))
         result = harness.run([*options.launcher, str(root / "usr" / "bin" / "idbanner")])
         self.assertEqual((result.stdout, result.returncode), (GOLDEN, 0))
         page = root / "usr" / "share" / "man" / "man1" / "idbanner.1.gz"
         self.assertIn(b".TH IDBANNER 1", gzip.decompress(page.read_bytes()))
-        check([options.rpm, "--root", str(root), "--erase", "idbanner"])
+        rpm.remove("idbanner", root)
         self.assertEqual(outside_database(snapshot(root)), before)
-
 
     @staticmethod
     def remove_link(out):
