@@ -207,8 +207,7 @@ fi
 
 if [ -n "$windows_build" ]; then
     mingw=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || :)
-    # The Wine loader and server that the build found (cmake/toolchains/,
-    # tests/windows-tests.cmake).
+    # The Wine loader and server that the build found (cmake/toolchains/).
     wine=$(cached "$windows_build" IDBANNER_WINE64 || :)
     wineserver=$(cached "$windows_build" IDBANNER_WINESERVER || :)
     if [ -z "$mingw" ] || [ ! -x "$wine" ] || [ ! -x "$wineserver" ]; then

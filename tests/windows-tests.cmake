@@ -44,9 +44,10 @@ endif()
 # fixture makes before them and whose server it stops after them.
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
-  cmake_path(GET wine PARENT_PATH wine_dir)
-  find_program(IDBANNER_WINESERVER NAMES wineserver64 wineserver HINTS ${wine_dir}
-    PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine REQUIRED)
+  # Its server, as the toolchain found it (cmake/toolchains/).
+  if(NOT IDBANNER_WINESERVER)
+    message(FATAL_ERROR "No wineserver found beside ${wine}")
+  endif()
   set(wine_script ${CMAKE_CURRENT_SOURCE_DIR}/wine.sh)
   add_test(NAME WinePrefix COMMAND sh ${wine_script} start ${wine} ${IDBANNER_WINESERVER})
   add_test(NAME WineStop COMMAND sh ${wine_script} stop ${IDBANNER_WINESERVER})

@@ -46,6 +46,11 @@ find_program(IDBANNER_WINE64 NAMES wine64 wine
   PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
 if(IDBANNER_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_WINE64})
+  # Its server, beside it where Debian keeps both, which the tests' fixture
+  # and the benchmark start and stop.
+  cmake_path(GET IDBANNER_WINE64 PARENT_PATH idbanner_wine_dir)
+  find_program(IDBANNER_WINESERVER NAMES wineserver64 wineserver HINTS ${idbanner_wine_dir}
+    PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
 elseif(NOT IDBANNER_MINGW_CLANG)
   set(IDBANNER_EMULATOR_MISSING "No 64-bit Wine loader found to run the tests; on Debian or \
 Ubuntu, apt-get install wine64 (or configure with -DBUILD_TESTING=OFF)")
