@@ -30,9 +30,9 @@ struct ConsoleCase {
 
 // The console host's exit code when it has no console to test in, which
 // console() takes as a host that did not start, and starts again: as often
-// as the runner starts a child again, and never once the case has run.
+// as the runner starts a child again (start_attempts), and never once the
+// case has run.
 constexpr int no_console = 3;
-constexpr int host_attempts = 3;
 
 constexpr std::array<ConsoleCase, 3> console_cases{{
     {"above the screen's last row", 0},
@@ -159,10 +159,10 @@ void console()
                             quoted(program) + L" " + quoted(golden_path);
         host.flags = CREATE_NO_WINDOW;
         Result result = run(host);
-        for (int attempt = 2; result.exit_code == no_console && attempt <= host_attempts;
+        for (int attempt = 2; result.exit_code == no_console && attempt <= start_attempts;
              ++attempt) {
             std::printf("  the console host got no console; attempt %d of %d\n", attempt,
-                        host_attempts);
+                        start_attempts);
             result = run(host);
         }
         // The host's report, indented under this case.

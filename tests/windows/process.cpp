@@ -18,11 +18,6 @@ namespace
 // run that reaches it has hung.  It is generous for a slow emulator.
 constexpr DWORD timeout_ms = 30000;
 
-// How often a child that did not start is started again: Wine, on a
-// starved machine, now and then loses a child between its creation and
-// its first instruction.  A child that ran is never run again.
-constexpr int process_attempts = 3;
-
 // Room for all that a child writes before it exits: the runner reads the
 // pipes once the child has ended.
 constexpr DWORD pipe_size = 65536;
@@ -127,11 +122,11 @@ Result run(const Run& how)
     startup.hStdOutput = how.output ? *how.output : out.write.get();
     startup.hStdError = how.error ? *how.error : err.write.get();
 
-    // CreateProcessW may write to the command line, so it gets a copy.
-    std::vector<wchar_t> command_line(how.command_line.begin(), how.command_line.end());
-    command_line.push_back(L'\0');
     PROCESS_INFORMATION process{};
     for (int attempt = 1;; ++attempt) {
+        // CreateProcessW may write to the command line, so each attempt gets a copy.
+        std::vector<wchar_t> command_line(how.command_line.begin(), how.command_line.end());
+        command_line.push_back(L'\0');
         if (CreateProcessW(how.executable.c_str(), command_line.data(), nullptr, nullptr, TRUE,
                            how.flags | CREATE_UNICODE_ENVIRONMENT,
                            const_cast<wchar_t*>(how.environment), // NOLINT: the API is not const
@@ -139,17 +134,14 @@ Result run(const Run& how)
             break;
         }
         const DWORD error = GetLastError();
-        if (error != ERROR_INTERNAL_ERROR || attempt == process_attempts) {
+        if (error != ERROR_INTERNAL_ERROR || attempt == start_attempts) {
             setup_failed("CreateProcessW");
         }
         // Wine's word for a child that ended before it had started (its
         // STATUS_INTERNAL_ERROR), which nothing of the child's own did:
         // the program has not run yet, so it is started afresh.
         std::printf("  CreateProcessW: error %lu, the child did not start; attempt %d of %d\n",
-                    error, attempt + 1, process_attempts);
-        // The same command line again: CreateProcessW may have written to it.
-        command_line.assign(how.command_line.begin(), how.command_line.end());
-        command_line.push_back(L'\0');
+                    error, attempt + 1, start_attempts);
     }
     const Handle child(process.hProcess);
     CloseHandle(process.hThread);

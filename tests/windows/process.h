@@ -85,8 +85,14 @@ struct Result {
     std::string err;
 };
 
+// How often a child that did not start is started in all: Wine, on a
+// starved machine, now and then loses a child between its creation and its
+// first instruction.  A child that ran is never run again.
+constexpr int start_attempts = 3;
+
 // Runs to completion, or for at most the time-out, after which the child is
-// ended and its exit code is 99.
+// ended and its exit code is 99.  A child that Wine lost before it started
+// is started again, up to start_attempts in all, each saying so.
 Result run(const Run& how);
 
 // A run of the program with the given standard input, or output, handle;
