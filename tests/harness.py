@@ -25,11 +25,18 @@ from pathlib import Path
 SOURCE_DIR = Path(__file__).resolve().parent.parent
 GOLDEN_PATH = SOURCE_DIR / "tests" / "banner.txt"
 GOLDEN = GOLDEN_PATH.read_bytes()
+
+
+def entries(path):
+    """The lines of one of the project's list files (packaging/modes, say),
+    less its comments and blank lines."""
+    return [line for line in Path(path).read_text().splitlines()
+            if line and not line.startswith("#")]
+
+
 # The modes of what an install and a package hold (packaging/modes):
 # directories and programs, then every other file.
-EXECUTABLE_MODE, FILE_MODE = (int(line, 8) for line in
-                              (SOURCE_DIR / "packaging" / "modes").read_text().split("\n")
-                              if line and not line.startswith("#"))
+EXECUTABLE_MODE, FILE_MODE = (int(line, 8) for line in entries(SOURCE_DIR / "packaging" / "modes"))
 # The banner as a Windows program writes it in text mode: CR LF newlines.
 GOLDEN_CRLF = GOLDEN.replace(b"\n", b"\r\n")
 

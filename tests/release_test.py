@@ -36,23 +36,19 @@ from pathlib import Path
 import yaml  # python3-yaml
 
 import harness
-from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, options
+from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, entries, options
 
 sys.path.insert(0, str(SOURCE_DIR / "packaging"))
 import artifacts  # noqa: E402 (packaging/artifacts.py)
 import manifests  # noqa: E402 (packaging/manifests.py)
 
 # What every Wine process of the tests is started with (tests/wine.env).
-WINE_ENVIRONMENT = dict(line.split("=", 1) for line in
-                        (SOURCE_DIR / "tests" / "wine.env").read_text().split("\n")
-                        if line and not line.startswith("#"))
+WINE_ENVIRONMENT = dict(line.split("=", 1) for line in entries(SOURCE_DIR / "tests" / "wine.env"))
 # The domains that no release may name (packaging/placeholders).
-PLACEHOLDERS = [line for line in (SOURCE_DIR / "packaging" / "placeholders").read_text().split("\n")
-                if line and not line.startswith("#")]
+PLACEHOLDERS = entries(SOURCE_DIR / "packaging" / "placeholders")
 # The published schemas' names and the URLs that the forge fetches them from.
 SCHEMA_URLS = {name: url for name, url, _ in (
-    line.split() for line in (SOURCE_DIR / "packaging" / "schemas.txt").read_text().splitlines()
-    if line and not line.startswith("#"))}
+    line.split() for line in entries(SOURCE_DIR / "packaging" / "schemas.txt"))}
 
 # What winget's moderators ask of a default-locale manifest beyond what its
 # schema requires, and what a Scoop bucket's maintainers ask of a manifest.
@@ -96,6 +92,11 @@ class Release(Group):
         """The files of OUT that are published: all but the manifests' tree,
         which goes as its archive."""
         return {path.name for path in self.out.iterdir() if path.is_file()}
+
+    def packages(self):
+        """The published files that are artifacts of a format of packaging/."""
+        return [path for path in sorted(self.out.iterdir()) if path.is_file() and any(
+            path.name.endswith(module.SUFFIX) for module in artifacts.FORMATS.values())]
 
     def test_checksums_list_every_published_file_and_verify(self):
         sums = (self.out / "SHA256SUMS").read_text().splitlines()
@@ -204,10 +205,8 @@ class Release(Group):
         # The build's, as the manifests were given them, in every package
         # with a header of its own.
         scoop = json.loads((self.out / "idbanner.json").read_text())
-        packages = [path for path in sorted(self.out.iterdir()) if path.is_file() and any(
-            path.name.endswith(module.SUFFIX) for module in artifacts.FORMATS.values())]
-        headers = {path.name: artifacts.header(path) for path in packages}
-        headers = {name: header for name, header in headers.items() if header is not None}
+        headers = {path.name: header for path in self.packages()
+                   if (header := artifacts.header(path)) is not None}
         self.assertTrue(headers)
         for name, header in headers.items():
             with self.subTest(name):
@@ -221,12 +220,13 @@ class Release(Group):
         # local builds name.
         source = next(self.out.glob("idbanner-*.tar.gz.asc")).name[:-len(".asc")]
         placeholder = re.compile(b"|".join(re.escape(domain.encode()) for domain in PLACEHOLDERS))
+        packages = self.packages()
         for path in sorted(self.out.iterdir()):
             if not path.is_file() or path.name in (source, f"{source}.asc"):
                 continue
             with self.subTest(path.name):
                 texts = {path.name: path.read_bytes()}
-                if any(path.name.endswith(module.SUFFIX) for module in artifacts.FORMATS.values()):
+                if path in packages:
                     texts.update((name, data) for name, (data, _) in
                                  artifacts.members(path).items())
                     header = artifacts.header(path)
