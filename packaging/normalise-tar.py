@@ -7,9 +7,9 @@ what it holds and on SOURCE_DATE_EPOCH alone, not on who built it or where:
 cpack's archives take each entry's owner, order and time from the staging
 tree and the builder.  Here every entry gets owner and group 0 (root), the
 time EPOCH, and its place in the order of names, and keeps the mode that
-the staged tree was given (packaging/stage.cmake); the archive is rewritten whole, as a POSIX (ustar)
-archive, compressed as its name says (gzip with no name or time in its
-header).  (strip-nondeterminism, which does this for a .zip and a .deb,
+the staged tree was given (packaging/stage.cmake); the archive is
+rewritten whole, as a POSIX (ustar) archive, compressed as its name says
+(gzip with no name or time in its header).  (strip-nondeterminism, which does this for a .zip and a .deb,
 only clears a gzip's header.)
 """
 

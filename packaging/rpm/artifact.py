@@ -1,14 +1,14 @@
 """The .rpm as packaging/artifacts.py reads it: bsdtar writes its payload as
 a tar, below usr/, its install prefix; rpm shows its header, and installs
 and removes it for the tests."""
+import subprocess
+
 SUFFIX = ".rpm"
 TAR_FROM = ["bsdtar", "--create", "--file", "-", "--format", "pax", "@{}"]
 TOP = "usr"
 HEADER = ["rpm", "--query", "--package", "--info", "{}"]
 
 # What the tests do with an .rpm beyond reading it, with rpm itself.
-import subprocess
-
 
 def rpm(*arguments):
     return subprocess.run(["rpm", *arguments], capture_output=True, text=True,
