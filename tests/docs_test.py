@@ -20,8 +20,6 @@ import artifacts  # noqa: E402 (packaging/artifacts.py)
 README = SOURCE_DIR / "README.md"
 MANUAL = SOURCE_DIR / "man" / "idbanner.1.in"
 CI = SOURCE_DIR / ".ci" / "packages"
-HACKING = SOURCE_DIR / "HACKING.md"
-RELEASING = SOURCE_DIR / "RELEASING.md"
 CHANGELOG = SOURCE_DIR / "CHANGELOG.md"
 # Every document: the Markdown files and the manual page.
 DOCUMENTS = (*sorted(SOURCE_DIR.glob("*.md")), *sorted(SOURCE_DIR.glob("*/*.md")), MANUAL)

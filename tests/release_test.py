@@ -16,7 +16,7 @@ prints the banner under Wine, and is the unsigned program plus a
 signature; the manifests carry the zip's URL and SHA-256.  Schemas
 validates the manifests against winget's and Scoop's published schemas
 (--schemas, the directory that holds them).  Checking runs the commands of
-RELEASING.md's "Checking a download" on the release and on tampered
+README.md's "Checking a download" on the release and on tampered
 copies, and Reproducing its reproducibility check on a rebuilt zip.
 Refusals and TagRefusals run the scripts with a set-up that must be
 refused before anything is built.
@@ -302,16 +302,16 @@ def winget_manifest(path):
 
 
 def checking_commands():
-    """The code blocks of RELEASING.md's "Checking a download" that are
+    """The code blocks of README.md's "Checking a download" that are
     shell commands: the signature and the sums, the source archive's
     signature, then the rebuilt program."""
-    text = (SOURCE_DIR / "RELEASING.md").read_text()
+    text = (SOURCE_DIR / "README.md").read_text()
     section = text.split("## Checking a download", 1)[1].split("\n## ", 1)[0]
     return re.findall(r"^```sh\n(.*?)^```$", section, re.MULTILINE | re.DOTALL)
 
 
 class Checking(Group):
-    """RELEASING.md's commands for checking a download, run as written in a
+    """README.md's commands for checking a download, run as written in a
     folder of the downloads and the public key as published, with a
     keyring of their own: they pass on the whole release and on one
     artifact downloaded with SHA256SUMS and its signature, and fail on a
@@ -403,7 +403,7 @@ def tampered(program):
 
 
 class Reproducing(Group):
-    """RELEASING.md's reproducibility check, run as written: the program
+    """README.md's reproducibility check, run as written: the program
     of a zip rebuilt from the source (--rebuilt-zip) with the release
     program's signature attached is the release's program, byte for byte;
     a tampered release program fails it.  attach-signature checks the
