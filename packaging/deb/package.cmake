@@ -10,7 +10,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${IDBANNER_PUBLISHER} <${IDBANNER_CONTACT}>")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Cross built, the package is for the CPU built for, and dpkg-shlibdeps reads
-# the libraries of that architecture (cpack-options.cmake.in).
+# the libraries of that architecture (cpack-options.cmake).
 if(CMAKE_CROSSCOMPILING AND IDBANNER_CPU_DEBIAN)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_DEBIAN})
 endif()
