@@ -6,6 +6,10 @@
 idbanner_program(windows_test
   windows/main.cpp windows/harness.cpp windows/process.cpp windows/expect.cpp
   windows/cases.cpp windows/console.cpp)
+# How often a start that did not happen is tried in all: a child of the
+# test program (process.h), and, under Wine, the test program itself.
+set(start_attempts 3)
+target_compile_definitions(windows_test PRIVATE IDBANNER_START_ATTEMPTS=${start_attempts})
 if(MINGW)
   # wmain, and no MinGW DLLs to find at run time.
   target_link_options(windows_test PRIVATE -municode -static)
@@ -48,6 +52,10 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   if(NOT IDBANNER_WINESERVER)
     message(FATAL_ERROR "No wineserver found beside ${wine}")
   endif()
+  # Each group through wine-run.sh, which starts again a run that Wine
+  # did not start.
+  set_property(TARGET windows_test PROPERTY CROSSCOMPILING_EMULATOR
+    sh ${CMAKE_CURRENT_SOURCE_DIR}/wine-run.sh ${start_attempts} ${wine})
   set(wine_script ${CMAKE_CURRENT_SOURCE_DIR}/wine.sh)
   add_test(NAME WinePrefix COMMAND sh ${wine_script} start ${wine} ${IDBANNER_WINESERVER})
   add_test(NAME WineStop COMMAND sh ${wine_script} stop ${IDBANNER_WINESERVER})

@@ -40,6 +40,12 @@ int wmain(int argc, wchar_t* argv[])
     if (console_host_run) {
         return console_host(std::wcstoul(argv[2], nullptr, 10));
     }
+    // Each line as it is printed, so that a run that dies shows how far it
+    // got; the first says that this program started at all, which is how
+    // CTest's launcher under Wine (wine-run.sh) tells a run that Wine did
+    // not start.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
+    std::printf("windows_test: %ls, on %ls\n", argv[1], program.c_str());
     for (const auto& [name, group] : groups) {
         if (std::wcscmp(name, argv[1]) == 0) {
             group();

@@ -1,0 +1,33 @@
+#!/bin/sh
+# How CTest runs the Windows test program under Wine, a group a run:
+#
+#   wine-run.sh ATTEMPTS WINE64 windows_test.exe GROUP PROGRAM BANNER
+#
+# The test program's first line, "windows_test: GROUP, on PROGRAM", says
+# that it started.  A run that fails without that line never reached the
+# program's wmain, so no case ran and nothing about idbanner was found:
+# Wine did not start it (seen once, on a new machine under a full load: a
+# failure in 0.02 s with no output at all).  Such a run is started again,
+# at most ATTEMPTS in all, each saying so with Wine's exit status; a run
+# that reached the program is final, whatever it found, and its status is
+# the test's.
+set -u
+attempts=$1 wine=$2
+shift 2
+output=$(mktemp) || exit 2
+trap 'rm -f "$output"' EXIT
+attempt=1
+while :; do
+    status=0
+    "$wine" "$@" >"$output" 2>&1 || status=$?
+    cat "$output"
+    if [ "$status" -eq 0 ] || grep -q '^windows_test: ' "$output"; then
+        exit "$status"
+    fi
+    if [ "$attempt" -ge "$attempts" ]; then
+        echo "wine-run.sh: Wine ended with status $status before the test program started, in each of $attempts attempts"
+        exit "$status"
+    fi
+    attempt=$((attempt + 1))
+    echo "wine-run.sh: Wine ended with status $status before the test program started; attempt $attempt of $attempts"
+done
