@@ -9,8 +9,9 @@
 # PRESET).  Each run is `ctest --preset PRESET` with as many tests at a
 # time as the machine has cores, beside as many busy loops; the load ends
 # with the soak, however it ends.  Each failed run's failed tests are shown
-# with their output, the starts of a child that the Windows tests tried
-# again are counted, and the last line is "N passed, N failed".
+# with their output, the starts that the Windows tests tried again (a
+# child's, and the test program's own under Wine: "attempt N of M") are
+# counted, and the last line is "N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: tests/soak.sh PRESET [RUNS]}
