@@ -11,7 +11,8 @@
 # with the soak, however it ends.  Each failed run's failed tests are shown
 # with their output, the starts that the Windows tests tried again (a
 # child's, and the test program's own under Wine: "attempt N of M") are
-# counted, and the last line is "N passed, N failed".
+# shown with their tests and counted, and the last line is "N passed, N
+# failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: tests/soak.sh PRESET [RUNS]}
@@ -54,9 +55,15 @@ for run in $(seq "$runs"); do
         # ctest shows a failed test's output after its line; passed ones alone.
         grep -v -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: .* Passed|^ *Start +[0-9]+:' "$log"
     fi
-    # The Windows tests' starts of a child that Wine lost, passed or not.
-    retried=$(grep -c -E 'attempt [0-9]+ of [0-9]+$' "build/$preset/Testing/Temporary/LastTest.log" || :)
-    retries=$((retries + retried))
+    # The starts that the Windows tests tried again, passed or not, each
+    # with its test.
+    tried=$(awk '/^[0-9]+\/[0-9]+ Testing: / { test = $3 }
+        /attempt [0-9]+ of [0-9]+$/ { print "  " test ": " $0 }' \
+        "build/$preset/Testing/Temporary/LastTest.log")
+    if [ -n "$tried" ]; then
+        printf 'run %d of %d tried starts again:\n%s\n' "$run" "$runs" "$tried"
+        retries=$((retries + $(printf '%s\n' "$tried" | wc -l)))
+    fi
 done
 echo "soak: $preset, $runs runs, -j $cores beside $cores busy loops; $retries starts tried again"
 echo "$passed passed, $failed failed"
