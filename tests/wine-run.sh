@@ -14,14 +14,14 @@
 set -u
 attempts=$1 wine=$2
 shift 2
-output=$(mktemp) || exit 2
-trap 'rm -f "$output"' EXIT
 attempt=1
 while :; do
+    # Held, not streamed, to be looked at (a few dozen lines at most), in
+    # the shell rather than a file that a killed run would leave behind.
     status=0
-    "$wine" "$@" >"$output" 2>&1 || status=$?
-    cat "$output"
-    if [ "$status" -eq 0 ] || grep -q '^windows_test: ' "$output"; then
+    output=$("$wine" "$@" 2>&1) || status=$?
+    [ -z "$output" ] || printf '%s\n' "$output"
+    if [ "$status" -eq 0 ] || printf '%s\n' "$output" | grep -q '^windows_test: '; then
         exit "$status"
     fi
     if [ "$attempt" -ge "$attempts" ]; then
