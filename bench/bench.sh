@@ -75,13 +75,17 @@ measure() {
     set_name=$1
     set_runs=$2
     shift 2
-    # Each command that stands for the banner must print it.
+    # Each command that stands for the banner must print it, and succeed.
     while read -r name && read -r command; do
         case $name in /bin/true) continue ;; esac
         expected=$golden
         [ "$set_name" = windows ] && expected=$work/windows/banner.txt
-        eval "env -i $* $command" </dev/null | cmp -s - "$expected" ||
-            { echo "bench: $name does not print the banner" >&2; exit 1; }
+        status=0
+        eval "env -i $* $command" </dev/null >"$work/printed" || status=$?
+        if [ "$status" -ne 0 ] || ! cmp -s "$work/printed" "$expected"; then
+            echo "bench: $name does not print the banner (status $status)" >&2
+            exit 1
+        fi
     done <"$work/$set_name.commands"
 
     set -- "$@" "$taskset" --cpu-list "$cpu" "$hyperfine" --shell=none \
@@ -89,11 +93,25 @@ measure() {
     while read -r name && read -r command; do
         set -- "$@" --command-name "$name" "$command"
     done <"$work/$set_name.commands"
+    # Under Wine, now and then a run ends with a failing status before the
+    # program has started (seen once in some forty benchmarks, on two
+    # cores), and hyperfine stops the round: the round is run again, at most
+    # three attempts in all, saying so.  The programs passed the check
+    # above, so a program that fails each time still fails the benchmark.
     round=1
     while [ "$round" -le "$rounds" ]; do
         printf 'bench: %s, round %d of %d\n' "$set_name" "$round" "$rounds" >&2
-        env -i "$@" --export-csv "$work/$set_name.round$round.csv" >/dev/null \
-            2>"$work/hyperfine.log" || { cat "$work/hyperfine.log" >&2; exit 1; }
+        attempt=1
+        until env -i "$@" --export-csv "$work/$set_name.round$round.csv" >/dev/null \
+            2>"$work/hyperfine.log"; do
+            if [ "$set_name" != windows ] || [ "$attempt" -ge 3 ]; then
+                cat "$work/hyperfine.log" >&2
+                exit 1
+            fi
+            attempt=$((attempt + 1))
+            printf 'bench: a run under Wine failed (hyperfine: %s); the round again, attempt %d of 3\n' \
+                "$(sed -n 's/^Error: \([^.]*\)\..*/\1/p' "$work/hyperfine.log" | head -n 1)" "$attempt" >&2
+        done
         round=$((round + 1))
     done
 }
