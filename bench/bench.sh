@@ -241,7 +241,11 @@ if [ -n "$windows_build" ]; then
     wine_env="WINEPREFIX=$work/wine-prefix $(grep -v '^#' "$here/../tests/wine.env" | tr '\n' ' ')"
     printf 'bench: making a Wine prefix\n' >&2
     # shellcheck disable=SC2086 # the variables are split on purpose
-    env $wine_env "$wine" wineboot --init </dev/null >/dev/null 2>&1
+    env $wine_env "$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || {
+        cat "$work/wineboot.log" >&2
+        echo "bench: wineboot could not make the Wine prefix" >&2
+        exit 1
+    }
     # The server that wineboot started lingers, then exits, which a run
     # starting at that moment may not survive: wait for it to end, then
     # start the one that stays.
