@@ -93,11 +93,11 @@ measure() {
     while read -r name && read -r command; do
         set -- "$@" --command-name "$name" "$command"
     done <"$work/$set_name.commands"
-    # Under Wine, now and then a run ends with a failing status before the
-    # program has started (seen once in some forty benchmarks, on two
-    # cores), and hyperfine stops the round: the round is run again, at most
-    # three attempts in all, saying so.  The programs passed the check
-    # above, so a program that fails each time still fails the benchmark.
+    # Under Wine, rarely, a run ends with a failing status (seen once, in a
+    # CI run on two cores), and hyperfine stops the round: the round is run
+    # again, at most three attempts in all, saying so.  The programs passed
+    # the check above, and one that fails every time still fails the
+    # benchmark.
     round=1
     while [ "$round" -le "$rounds" ]; do
         printf 'bench: %s, round %d of %d\n' "$set_name" "$round" "$rounds" >&2
