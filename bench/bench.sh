@@ -95,22 +95,24 @@ measure() {
     done <"$work/$set_name.commands"
     # Under Wine, rarely, a run ends with a failing status (seen once, in a
     # CI run on two cores), and hyperfine stops the round: the round is run
-    # again, at most three attempts in all, saying so.  The programs passed
+    # again, saying so, up to this many attempts in all.  The programs passed
     # the check above, and one that fails every time still fails the
     # benchmark.
+    attempts=3
     round=1
     while [ "$round" -le "$rounds" ]; do
         printf 'bench: %s, round %d of %d\n' "$set_name" "$round" "$rounds" >&2
         attempt=1
         until env -i "$@" --export-csv "$work/$set_name.round$round.csv" >/dev/null \
             2>"$work/hyperfine.log"; do
-            if [ "$set_name" != windows ] || [ "$attempt" -ge 3 ]; then
+            if [ "$set_name" != windows ] || [ "$attempt" -ge "$attempts" ]; then
                 cat "$work/hyperfine.log" >&2
                 exit 1
             fi
             attempt=$((attempt + 1))
-            printf 'bench: a run under Wine failed (hyperfine: %s); the round again, attempt %d of 3\n' \
-                "$(sed -n 's/^Error: \([^.]*\)\..*/\1/p' "$work/hyperfine.log" | head -n 1)" "$attempt" >&2
+            printf 'bench: a run under Wine failed (hyperfine: %s); the round again, attempt %d of %d\n' \
+                "$(sed -n 's/^Error: \([^.]*\)\..*/\1/p' "$work/hyperfine.log" | head -n 1)" \
+                "$attempt" "$attempts" >&2
         done
         round=$((round + 1))
     done
