@@ -12,7 +12,12 @@ import sys
 from pathlib import Path
 
 import harness
-from harness import Group, assert_no_build_path, options
+from harness import Group, SOURCE_DIR, assert_no_build_path, options
+
+# What Properties shows as the copyright: LICENSE's copyright line and the
+# licence's name, its first line.
+_LICENSE = (SOURCE_DIR / "LICENSE").read_text(encoding="utf-8").splitlines()
+LEGAL_COPYRIGHT = next(line for line in _LICENSE if line.startswith("Copyright (c) ")) + ", " + _LICENSE[0]
 
 # What MSVC's linker sets by default for a 64-bit console program.
 HARDENING_FLAGS = ["HIGH_ENTROPY_VA", "DYNAMIC_BASE", "NX_COMPAT", "TERMINAL_SERVER_AWARE"]
@@ -93,7 +98,7 @@ class WindowsImage(Group):
         expected = {"FileVersion": options.version, "ProductVersion": options.version,
                     "ProductName": "idbanner", "CompanyName": options.publisher,
                     "FileDescription": f"idbanner: {options.description}",
-                    "LegalCopyright": f"Copyright (c) 2026 {options.publisher}, MIT License"}
+                    "LegalCopyright": LEGAL_COPYRIGHT}
         self.assertEqual({key: strings.get(key) for key in expected}, expected)
 
     def test_holds_no_build_machine_path(self):

@@ -22,6 +22,17 @@ idbanner_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DI
   "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
 idbanner_gzip(changelog)
 
+# The licence's text is LICENSE's, below its copyright line, as Debian's
+# copyright format writes it: each line indented, a blank line a dot.
+file(READ ${PROJECT_SOURCE_DIR}/LICENSE license)
+string(FIND "${license}" "${IDBANNER_COPYRIGHT}" at)
+string(LENGTH "${IDBANNER_COPYRIGHT}" length)
+math(EXPR at "${at} + ${length}")
+string(SUBSTRING "${license}" ${at} -1 license)
+string(STRIP "${license}" license)
+string(REGEX REPLACE "\n\n" "\n.\n" license "${license}")
+string(REGEX REPLACE "\n" "\n " license "${license}")
+set(IDBANNER_LICENSE_TEXT " ${license}")
 configure_file(${CMAKE_CURRENT_LIST_DIR}/copyright.in ${PROJECT_BINARY_DIR}/copyright @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
