@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks of the documentation against the truth: every copy of the banner
-is the golden file's, every byte count of it the true one, no document but
+is the golden file's, every count of its bytes and lines the true one, no document but
 the changelog names a version (the others say VERSION), the changelog's
 newest entry is this version's, and the README's packages are those that
 continuous integration installs.
@@ -91,6 +91,20 @@ class Figures(Group):
                     self.assertIn(size, sizes, f"{size} bytes")
         with self.subTest("README.md gives both"):
             self.assertEqual(set(self.COUNT.findall(text(README))), sizes)
+
+    # "an eight-line banner": a count of the banner's lines, in words.
+    NUMBERS = ("one", "two", "three", "four", "five", "six", "seven", "eight", "nine", "ten",
+               "eleven", "twelve")
+    LINES = re.compile(rf"\b({'|'.join(NUMBERS[1:])})-line\b", re.IGNORECASE)
+
+    def test_line_counts(self):
+        lines = self.NUMBERS[GOLDEN.count(b"\n") - 1]
+        # CMakeLists.txt holds the description that the packages and the
+        # manual page's NAME line give.
+        for document in (*DOCUMENTS, SOURCE_DIR / "CMakeLists.txt"):
+            with self.subTest(document.name):
+                for said in self.LINES.findall(text(document)):
+                    self.assertEqual(said.lower(), lines, f"{said}-line")
 
     def test_changelog_begins_with_this_version(self):
         self.assertEqual(newest_entry()[0], options.version,
