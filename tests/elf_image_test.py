@@ -32,7 +32,8 @@ def add_options(parser):
 
 
 class ElfImage(Group):
-    needs = ("program", "readelf", "linkage", "libc", "machine", "loader")
+    needs = ("program", "linkage", "libc", "machine", "loader")
+    tools = {"readelf": "binutils"}
 
     def readelf(self, *args, file=None):
         return subprocess.run([options.readelf, "--wide", *args, file or options.program],

@@ -271,8 +271,9 @@ class RpmPackage(ScratchBuild):
     nothing but rpm itself; installed into a scratch root it runs and has
     its manual page, and removed, it leaves the root as it was."""
 
-    needs = ("build_dir", "cmake", "cpack", "program", "rpm", "rpm_architecture", "version",
+    needs = ("build_dir", "cmake", "cpack", "program", "rpm_architecture", "version",
              "publisher", "contact")
+    tools = {"rpm": "rpm"}
 
     def test_header_install_run_and_removal(self):
         # Made in a directory whose path has a blank, which rpmbuild takes
@@ -372,7 +373,8 @@ class DebugBuild(ScratchGroup):
     """A Debug build out of the source tree leaks no path of the build
     machine either, debug information included, and is not fortified."""
 
-    needs = ("cmake", "readelf", "linkage", "libc", "machine", "loader")
+    needs = ("cmake", "linkage", "libc", "machine", "loader")
+    tools = {"readelf": "binutils"}
 
     def test_holds_no_build_machine_path(self):
         build = self.scratch() / "debug"
