@@ -196,7 +196,8 @@ class Loader(ProgramGroup):
 
     needs = ("program", "linkage")
 
-    # What static glibc's start-up reads, each set as a user might.
+    # Each variable that README's "Limits" names for static glibc's start-up
+    # or for a dynamic loader, set as a user might.
     STARTUP_VARIABLES = {
         "LD_TRACE_LOADED_OBJECTS": "1", "LD_LIBRARY_PATH": "/nonexistent", "LD_BIND_NOW": "1",
         "LD_BIND_NOT": "1", "LD_WARN": "1", "LD_DYNAMIC_WEAK": "1",
