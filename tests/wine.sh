@@ -5,11 +5,10 @@
 #   wine.sh start WINE64 WINESERVER   make the prefix and start its server
 #   wine.sh stop WINESERVER           wait for that server to end
 #
-# The server lingers for a few seconds after its last client has gone
+# The server lingers for a second (linger) after its last client has gone
 # (wineserver -p), which spares each run of the program a server start, and
 # then ends by itself, Wine's services with it: nothing of Wine outlives a
-# test run by more than those seconds, one that was interrupted or killed
-# included.  stop waits for that end (wineserver -w) rather than killing the
+# test run by more than that, one that was interrupted or killed included.  stop waits for that end (wineserver -w) rather than killing the
 # server, so that another test run in the same prefix is never cut short.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the prefix}"

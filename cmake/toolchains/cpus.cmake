@@ -1,8 +1,9 @@
 # The CPUs that the Linux builds are made for, and everything that each
 # tool, package and test calls each of them: the one table of CPUs.  The
-# toolchain files, the packaging and the tests include this; a build for
-# one of them calls idbanner_cpu(<cpu>), and the tests' configure does for
-# the host's own CPU, which sets, for that CPU:
+# toolchain files and the tests include this (the packaging reads what a
+# toolchain set, and .ci/packages reads the rows); a build for one of them
+# calls idbanner_cpu(<cpu>), and the tests' configure does for the host's
+# own CPU, which sets, for that CPU:
 #   IDBANNER_CPU_PROCESSOR    CMAKE_SYSTEM_PROCESSOR, as uname -m says it
 #   IDBANNER_CPU_NAME         its name in the release archives' names
 #   IDBANNER_CPU_DEBIAN       Debian's name of the architecture

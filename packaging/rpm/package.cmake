@@ -1,5 +1,5 @@
-# An RPM package of the static program (the musl builds make it beside
-# their .tar.gz): installed under /usr, CPack's prefix for an RPM, it needs
+# An RPM package of the static program (the musl builds whose CPU's FORMATS
+# name rpm make it beside their .tar.gz): installed under /usr, CPack's prefix for an RPM, it needs
 # nothing of the system, so the one package installs and runs on every RPM
 # distribution of its CPU, old or new.
 # rpmlint's findings that are decisions, not defects, are filtered in
