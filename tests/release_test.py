@@ -9,7 +9,8 @@ made, and of their refusals:
         --password-file PW --unsigned-program idbanner.exe --schemas DIR \\
         --wine wine64] -v
 
-Release reads OUT: SHA256SUMS holds every published file and verifies,
+Release reads OUT: SHA256SUMS holds every published file but the
+signatures and verifies,
 gpgv accepts the signatures with the publisher's public key alone, the
 zip's program passes osslsigncode's verification against the certificate,
 prints the banner under Wine, and is the unsigned program plus a
