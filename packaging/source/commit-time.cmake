@@ -1,7 +1,7 @@
 # The time of the commit being built, in seconds since the epoch, which
-# every time stamp of the artifacts is, unless the caller sets
+# every time stamp of the packages is, unless the caller sets
 # SOURCE_DATE_EPOCH: two runs then give the same bytes, wherever the tree
-# is.  The source archive carries its commit's time in commit-time beside
+# is.  (The source archive's are git archive's, the commit's, always.)  The source archive carries its commit's time in commit-time beside
 # this file, which git archive fills in (export-subst in .gitattributes); a
 # checkout of the project asks git, of its own repository only, never of
 # one that a copy of the tree happens to lie in.
