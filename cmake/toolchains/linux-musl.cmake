@@ -64,8 +64,10 @@ if(NOT EXISTS ${IDBANNER_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${IDBANNER_MUSL_LIB
 endif()
 
 # The CPU's GNU binutils: its strip (the one that every builder with these
-# packages has), archiver, readelf and the rest.
-idbanner_binutils(${IDBANNER_CPU_GNU} ${idbanner_binutils})
+# packages has), archiver, readelf and the rest; its linker below.
+set(idbanner_musl_binutils ${idbanner_binutils})
+list(REMOVE_ITEM idbanner_musl_binutils LINKER)
+idbanner_binutils(${IDBANNER_CPU_GNU} ${idbanner_musl_binutils})
 
 if(IDBANNER_CPU STREQUAL idbanner_host)
   # The compiler's builtins, which libc.a may call.
@@ -106,9 +108,10 @@ endif()
 # that Clang links with by default, for another CPU lld (the host's GNU ld
 # knows only its own CPU).
 if(IDBANNER_CPU STREQUAL idbanner_host)
+  idbanner_binutils(${IDBANNER_CPU_GNU} LINKER)
   set(link_flags "--ld-path=${CMAKE_LINKER} ")
 else()
-  idbanner_tool(LINKER /usr/bin/ld.lld lld)
+  idbanner_tool(LINKER ld.lld lld)
   set(link_flags "-fuse-ld=lld --ld-path=${CMAKE_LINKER} ")
 endif()
 

@@ -14,7 +14,7 @@ if(NOT IDBANNER_MINGW_CXX)
                       "apt-get install g++-mingw-w64-x86-64-posix")
 endif()
 idbanner_binutils(${IDBANNER_MINGW_TRIPLE} PACKAGE binutils-mingw-w64-x86-64 ${idbanner_binutils} DLLTOOL)
-idbanner_tool(RC_COMPILER /usr/bin/${IDBANNER_MINGW_TRIPLE}-windres binutils-mingw-w64-x86-64)
+idbanner_tool(RC_COMPILER ${IDBANNER_MINGW_TRIPLE}-windres binutils-mingw-w64-x86-64)
 
 # IDBANNER_MINGW_CLANG (the lint-windows preset): Clang targets MinGW-w64
 # instead, with the g++ installation's C++ headers and libraries and
