@@ -26,12 +26,24 @@ foreach(format IN LISTS IDBANNER_PACKAGE_FORMATS)
   endif()
 endforeach()
 
-# idbanner_package_tool(<program> <what goes without it>): a tool that
-# packaging needs at cpack time, as CPACK_IDBANNER_<PROGRAM> (upper case,
-# - as _), or a line saying what goes without it.
-function(idbanner_package_tool program without)
+# idbanner_package_tool(<program> <package> <what goes without it>): a tool
+# that packaging runs at cpack time, as CPACK_IDBANNER_<PROGRAM> (upper
+# case, - as _).  Packages are built on Linux (packaging/stage.cmake), where
+# it is the one that Debian's <package> puts in /usr/bin, so that every
+# builder runs the same one, or configure stops with a line naming the
+# package.  On another host (a Windows one's .zip) it is the first found,
+# or a line saying what goes without it.
+function(idbanner_package_tool program package without)
   string(TOUPPER "${program}" variable)
   string(REPLACE "-" "_" variable "IDBANNER_${variable}")
+  if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+    set(path /usr/bin/${program})
+    if(NOT EXISTS ${path})
+      message(FATAL_ERROR "No ${path} found; on Debian or Ubuntu, apt-get install ${package}")
+    endif()
+    set(CPACK_${variable} ${path} PARENT_SCOPE)
+    return()
+  endif()
   find_program(${variable} ${program})
   set(CPACK_${variable} ${${variable}} PARENT_SCOPE)
   if(NOT ${variable})
@@ -40,11 +52,20 @@ function(idbanner_package_tool program without)
 endfunction()
 
 # A tar's owners and order are made the same for every builder by Python
-# (packaging/normalise-tar.py).
-find_package(Python3 3.8 COMPONENTS Interpreter)
-set(CPACK_IDBANNER_PYTHON ${Python3_EXECUTABLE})
-if(NOT Python3_Interpreter_FOUND)
-  message(STATUS "idbanner: no python3; a tar keeps the builder's owners and entry order")
+# (packaging/normalise-tar.py): on Linux the system's, whose tarfile module
+# is the one that every builder with the python3 package has, not a
+# virtual environment's or pyenv's that comes first on PATH.
+if(NOT "tgz" IN_LIST IDBANNER_PACKAGE_FORMATS)
+  # No tar to normalise.
+elseif(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  idbanner_package_tool(python3 python3 "")
+  set(CPACK_IDBANNER_PYTHON ${CPACK_IDBANNER_PYTHON3})
+else()
+  find_package(Python3 3.8 COMPONENTS Interpreter)
+  set(CPACK_IDBANNER_PYTHON ${Python3_EXECUTABLE})
+  if(NOT Python3_Interpreter_FOUND)
+    message(STATUS "idbanner: no python3; a tar keeps the builder's owners and entry order")
+  endif()
 endif()
 
 set(CPACK_PACKAGE_VENDOR ${IDBANNER_PUBLISHER})

@@ -11,6 +11,7 @@ import hashlib
 import os
 import re
 import shlex
+import shutil
 import stat
 import subprocess
 import sys
@@ -387,6 +388,69 @@ class DebugBuild(ScratchGroup):
                "--machine", options.machine, "--loader", options.loader, "--fortify", "no",
                "--object", str(next((build / "CMakeFiles" / "idbanner.dir").rglob("main.cpp.o"))),
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
+
+
+# A program that the build names (cmake/toolchains/tools.cmake), as the
+# cache holds it: its tool and its path.
+NAMED_TOOL = re.compile(r"(?m)^//The (\w+) program \(cmake/toolchains/tools\.cmake\)\n"
+                        r"CMAKE_\1:FILEPATH=(.*)$")
+MISSING_TOOL = re.compile(r"No (\S+) found; on Debian or Ubuntu, apt-get install (\S+)")
+
+
+class NamedTools(ScratchGroup):
+    """The strip, the archiver, the linker and the rest are the programs
+    that the build names, each at its place: one missing there stops
+    configure with one line that names the Debian package that puts it
+    there, and a tool given in the cache is not taken for it."""
+
+    needs = ("build_dir", "cmake")
+
+    def named(self):
+        cache = (Path(options.build_dir) / "CMakeCache.txt").read_text()
+        named = dict(NAMED_TOOL.findall(cache))
+        if not named:
+            self.skipTest("this build names no tools (a host without Debian's multiarch)")
+        return named
+
+    def configure(self, build, *extra):
+        return subprocess.run([options.cmake, "-S", str(SOURCE_DIR), "-B", str(build),
+                               "-G", options.generator, *options.configure_option,
+                               "-DBUILD_TESTING=OFF", *extra],
+                              capture_output=True, text=True, check=False)
+
+    def test_a_missing_tool_names_its_package(self):
+        named = self.named()
+        if not shutil.which("dpkg"):
+            self.skipTest("no dpkg, to tell which package holds each tool")
+        for tool, path in named.items():
+            with self.subTest(tool=tool, path=path):
+                # Every other tool in a directory of their own, as links.
+                scratch = self.scratch()
+                (scratch / "tools").mkdir()
+                for other, other_path in named.items():
+                    if other != tool:
+                        (scratch / "tools" / Path(other_path).name).symlink_to(other_path)
+                result = self.configure(scratch / "build", f"-DIDBANNER_TOOL_DIR={scratch / 'tools'}")
+                self.assertNotEqual(result.returncode, 0, result.stdout[-2000:])
+                # CMake wraps a long message: its words, one line again.
+                said = " ".join(result.stderr.split())
+                self.assertEqual(said.count("apt-get install"), 1, result.stderr)
+                missing = MISSING_TOOL.search(said)
+                self.assertIsNotNone(missing, result.stderr)
+                self.assertEqual(missing.group(1), str(scratch / "tools" / Path(path).name))
+                owner = check(["dpkg", "-S", path]).split(": ")[0].split(":")[0]
+                self.assertEqual(missing.group(2), owner)
+
+    def test_the_cache_holds_no_other_tool(self):
+        named = self.named()
+        build = self.scratch() / "build"
+        check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(build), "-G", options.generator,
+               *options.configure_option, "-DBUILD_TESTING=OFF",
+               *(f"-DCMAKE_{tool}={shutil.which('true')}" for tool in named)])
+        cache = (build / "CMakeCache.txt").read_text()
+        self.assertEqual(dict(NAMED_TOOL.findall(cache)), named)
+        if "STRIP" in named:
+            self.assertIn(f'"{named["STRIP"]}"', (build / "cmake_install.cmake").read_text())
 
 
 if __name__ == "__main__":

@@ -2,11 +2,12 @@
 # compiler for it against that CPU's glibc: the Debian package of that
 # architecture.  IDBANNER_CPU names the CPU (cpus.cmake); the tests run the
 # program under the CPU's user-mode emulator, qemu-user, with the cross
-# glibc as its root for the loader and the C library.
-# On Debian and Ubuntu: apt-get install g++-<GNU triple> qemu-user-static,
-# and for the package's Depends, after dpkg --add-architecture <arch>,
-# libc6:<arch>.
+# glibc as its root for the loader and the C library.  Its archiver, strip,
+# objdump and the rest are the CPU's GNU binutils, which the cross compiler
+# runs too (tools.cmake).  The packages that a preset needs: `.ci/packages
+# PRESET`.
 include(${CMAKE_CURRENT_LIST_DIR}/cpus.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/tools.cmake)
 if(NOT IDBANNER_CPU)
   message(FATAL_ERROR "linux-gnu-cross.cmake builds for the CPU that IDBANNER_CPU names")
 endif()
@@ -22,6 +23,7 @@ if(NOT IDBANNER_CROSS_CXX)
                       "apt-get install g++-${IDBANNER_CPU_GNU}")
 endif()
 set(CMAKE_CXX_COMPILER ${IDBANNER_CROSS_CXX})
+idbanner_binutils(${IDBANNER_CPU_GNU} ${idbanner_binutils})
 set(CMAKE_CXX_FLAGS_INIT "${IDBANNER_CPU_FLAGS}")
 
 # The CPU's glibc and libraries where Debian's cross packages put them,

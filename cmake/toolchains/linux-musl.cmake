@@ -11,15 +11,17 @@
 # libstdc++'s headers are configured for glibc, so the C++ headers are LLVM's
 # libc++, over musl's C headers.  The program calls only C library functions,
 # so nothing of libc++ or libc++abi is linked.
-# On Debian and Ubuntu: apt-get install clang libc++-dev libclang-rt-dev musl-dev
-# and for another CPU, after dpkg --add-architecture <its Debian name>:
-# apt-get install lld musl-dev:<arch> gcc-<GNU triple> qemu-user-static
+#
+# The program is linked and stripped by the CPU's GNU binutils (GNU ld for
+# the host's own CPU, lld for another), named in tools.cmake.  The packages
+# that a preset needs: `.ci/packages PRESET`.
 #
 # A dynamic program would need musl's loader on every machine it runs on,
 # which is what this build exists to avoid: it links statically only.
 set(IDBANNER_STATIC_ONLY "the linux-musl builds link only a static-pie, which needs no musl on the machine it runs on")
 
 include(${CMAKE_CURRENT_LIST_DIR}/cpus.cmake)
+include(${CMAKE_CURRENT_LIST_DIR}/tools.cmake)
 idbanner_host_cpu(idbanner_host)
 set(IDBANNER_CPU ${idbanner_host} CACHE STRING "The CPU to build for (cmake/toolchains/cpus.cmake)")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_CPU)
@@ -61,7 +63,12 @@ if(NOT EXISTS ${IDBANNER_MUSL_INCLUDE}/stdio.h OR NOT EXISTS ${IDBANNER_MUSL_LIB
                       "apt-get install ${musl_package}")
 endif()
 
-set(link_flags "")
+# The CPU's GNU binutils: its strip (the one that every builder with these
+# packages has), archiver, readelf and the rest; its linker below.
+set(idbanner_musl_binutils ${idbanner_binutils})
+list(REMOVE_ITEM idbanner_musl_binutils LINKER)
+idbanner_binutils(${IDBANNER_CPU_GNU} ${idbanner_musl_binutils})
+
 if(IDBANNER_CPU STREQUAL idbanner_host)
   # The compiler's builtins, which libc.a may call.
   execute_process(COMMAND ${IDBANNER_CLANGXX} --rtlib=compiler-rt -print-libgcc-file-name
@@ -80,9 +87,9 @@ else()
   set(IDBANNER_BUILTINS "" CACHE FILEPATH "The builtins library for the CPU (a cross libgcc.a)")
   list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_BUILTINS)
   if(NOT IDBANNER_BUILTINS)
-    find_program(IDBANNER_CROSS_GCC NAMES ${IDBANNER_CPU_GNU}-gcc)
-    if(IDBANNER_CROSS_GCC)
-      execute_process(COMMAND ${IDBANNER_CROSS_GCC} -print-libgcc-file-name
+    set(cross_gcc /usr/bin/${IDBANNER_CPU_GNU}-gcc)
+    if(EXISTS ${cross_gcc})
+      execute_process(COMMAND ${cross_gcc} -print-libgcc-file-name
         OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
       if(EXISTS "${libgcc}")
         set_property(CACHE IDBANNER_BUILTINS PROPERTY VALUE ${libgcc})
@@ -93,16 +100,19 @@ else()
     message(FATAL_ERROR "No builtins found for ${IDBANNER_CPU}; on Debian or Ubuntu, "
                         "apt-get install gcc-${IDBANNER_CPU_GNU}")
   endif()
-  find_program(IDBANNER_LLD NAMES ld.lld)
-  if(NOT IDBANNER_LLD)
-    message(FATAL_ERROR "No ld.lld found to link for ${IDBANNER_CPU}; on Debian or Ubuntu, "
-                        "apt-get install lld")
-  endif()
-  set(link_flags "-fuse-ld=lld ")
-  # LLVM's strip lies beside the Clang it came with, which Debian keeps off
-  # PATH under a versioned name; the cross binutils' strip knows the CPU too.
-  find_program(CMAKE_STRIP NAMES llvm-strip ${IDBANNER_CPU_GNU}-strip HINTS ${IDBANNER_CLANG_BIN})
   idbanner_cpu_emulator()
+endif()
+
+# The linker, named to Clang by its path (--ld-path), which would otherwise
+# take the first of its kind on PATH: for the host's own CPU the GNU ld
+# that Clang links with by default, for another CPU lld (the host's GNU ld
+# knows only its own CPU).
+if(IDBANNER_CPU STREQUAL idbanner_host)
+  idbanner_binutils(${IDBANNER_CPU_GNU} LINKER)
+  set(link_flags "--ld-path=${CMAKE_LINKER} ")
+else()
+  idbanner_tool(LINKER ld.lld lld)
+  set(link_flags "-fuse-ld=lld --ld-path=${CMAKE_LINKER} ")
 endif()
 
 # Only these headers: libc++, the compiler's own (stddef.h and the like), musl.

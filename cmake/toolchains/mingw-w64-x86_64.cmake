@@ -1,6 +1,8 @@
 # Cross compiling for Windows x86-64 with MinGW-w64, and running the tests
-# under Wine.  On Debian and Ubuntu: apt-get install g++-mingw-w64-x86-64-posix,
-# and wine64 for the tests.
+# under Wine.  The resource compiler, strip and the rest are MinGW-w64's GNU
+# binutils (tools.cmake).  The packages that a preset needs: `.ci/packages
+# PRESET`.
+include(${CMAKE_CURRENT_LIST_DIR}/tools.cmake)
 
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
@@ -11,7 +13,8 @@ if(NOT IDBANNER_MINGW_CXX)
   message(FATAL_ERROR "No MinGW-w64 x86-64 C++ compiler found; on Debian or Ubuntu, "
                       "apt-get install g++-mingw-w64-x86-64-posix")
 endif()
-find_program(CMAKE_RC_COMPILER NAMES ${IDBANNER_MINGW_TRIPLE}-windres)
+idbanner_binutils(${IDBANNER_MINGW_TRIPLE} PACKAGE binutils-mingw-w64-x86-64 ${idbanner_binutils} DLLTOOL)
+idbanner_tool(RC_COMPILER ${IDBANNER_MINGW_TRIPLE}-windres binutils-mingw-w64-x86-64)
 
 # IDBANNER_MINGW_CLANG (the lint-windows preset): Clang targets MinGW-w64
 # instead, with the g++ installation's C++ headers and libraries and
@@ -20,7 +23,6 @@ option(IDBANNER_MINGW_CLANG "Compile with Clang targeting MinGW-w64, for clang-t
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_MINGW_CLANG)
 if(IDBANNER_MINGW_CLANG)
   find_program(IDBANNER_CLANGXX NAMES clang++ REQUIRED)
-  find_program(IDBANNER_MINGW_LD NAMES ${IDBANNER_MINGW_TRIPLE}-ld REQUIRED)
   execute_process(COMMAND ${IDBANNER_MINGW_CXX} -print-libgcc-file-name
     OUTPUT_VARIABLE libgcc OUTPUT_STRIP_TRAILING_WHITESPACE)
   cmake_path(GET libgcc PARENT_PATH gcc_dir)
@@ -31,7 +33,7 @@ if(IDBANNER_MINGW_CLANG)
   # threads library that the posix libstdc++ and libgcc_eh call, after them.
   # (The link gets the compile flags too, whose header options mean nothing
   # to it: -Qunused-arguments.)
-  set(CMAKE_EXE_LINKER_FLAGS_INIT "-Qunused-arguments -fuse-ld=${IDBANNER_MINGW_LD} -L${gcc_dir}")
+  set(CMAKE_EXE_LINKER_FLAGS_INIT "-Qunused-arguments -fuse-ld=${CMAKE_LINKER} -L${gcc_dir}")
   set(CMAKE_CXX_STANDARD_LIBRARIES "-lstdc++ -lgcc_eh -lpthread")
 else()
   set(CMAKE_CXX_COMPILER ${IDBANNER_MINGW_CXX})

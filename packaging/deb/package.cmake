@@ -3,7 +3,14 @@
 # binary by dpkg-shlibdeps; its ar archive the same for every builder
 # (normalise.cmake).
 list(APPEND CPACK_GENERATOR DEB)
-idbanner_package_tool(strip-nondeterminism "the .deb keeps the builder's owners and times")
+idbanner_package_tool(strip-nondeterminism strip-nondeterminism "the .deb keeps the builder's owners and times")
+# What cpack's DEB generator runs, named (cpack-options.cmake): file, which
+# tells it the ELF programs, dpkg-shlibdeps, which reads their Depends,
+# and dpkg, which names the architecture; and readelf, the build's own.
+idbanner_package_tool(file file "")
+idbanner_package_tool(dpkg-shlibdeps dpkg-dev "")
+idbanner_package_tool(dpkg dpkg "")
+set(CPACK_READELF_EXECUTABLE ${CMAKE_READELF})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -52,8 +52,11 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define __os_install_post %{nil}
 %define _rpmformat 4
 %define _binary_payload w9.gzdio")
-find_program(IDBANNER_RPMBUILD rpmbuild)
-if(NOT IDBANNER_RPMBUILD)
-  message(STATUS "idbanner: no rpmbuild, so cpack cannot make the RPM package; on Debian or "
-    "Ubuntu, apt-get install rpm (or configure with -DIDBANNER_PACKAGE_FORMATS=tgz)")
+# rpmbuild where Debian's rpm puts it, which cpack runs (cpack-options.cmake).
+# Without it the build configures, and only cpack stops: a build of the
+# program alone needs no rpm.
+set(CPACK_IDBANNER_RPMBUILD /usr/bin/rpmbuild)
+if(NOT EXISTS ${CPACK_IDBANNER_RPMBUILD})
+  message(STATUS "idbanner: no /usr/bin/rpmbuild, so cpack cannot make the RPM package; on "
+    "Debian or Ubuntu, apt-get install rpm (or configure with -DIDBANNER_PACKAGE_FORMATS=tgz)")
 endif()
