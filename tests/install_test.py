@@ -392,7 +392,8 @@ class DebugBuild(ScratchGroup):
 
 # A program that the build names (cmake/toolchains/tools.cmake), as the
 # cache holds it: its tool and its path.
-NAMED_TOOL = re.compile(r"(?m)^//The (\w+) program \(cmake/toolchains/tools\.cmake\)\n"
+# A named tool in the cache: its name, its package and its path.
+NAMED_TOOL = re.compile(r"(?m)^//The (\w+) program, from (\S+) \(cmake/toolchains/tools\.cmake\)\n"
                         r"CMAKE_\1:FILEPATH=(.*)$")
 MISSING_TOOL = re.compile(r"No (\S+) found; on Debian or Ubuntu, apt-get install (\S+)")
 
@@ -405,9 +406,13 @@ class NamedTools(ScratchGroup):
 
     needs = ("build_dir", "cmake")
 
+    @staticmethod
+    def named_in(cache):
+        """The named tools of a cache: {tool: (package, path)}."""
+        return {tool: (package, path) for tool, package, path in NAMED_TOOL.findall(cache)}
+
     def named(self):
-        cache = (Path(options.build_dir) / "CMakeCache.txt").read_text()
-        named = dict(NAMED_TOOL.findall(cache))
+        named = self.named_in((Path(options.build_dir) / "CMakeCache.txt").read_text())
         if not named:
             self.skipTest("this build names no tools (a host without Debian's multiarch)")
         return named
@@ -418,28 +423,35 @@ class NamedTools(ScratchGroup):
                                "-DBUILD_TESTING=OFF", *extra],
                               capture_output=True, text=True, check=False)
 
-    def test_a_missing_tool_names_its_package(self):
+    def test_each_tool_is_its_packages(self):
         named = self.named()
         if not shutil.which("dpkg"):
             self.skipTest("no dpkg, to tell which package holds each tool")
-        for tool, path in named.items():
+        for tool, (package, path) in named.items():
             with self.subTest(tool=tool, path=path):
-                # Every other tool in a directory of their own, as links.
-                scratch = self.scratch()
-                (scratch / "tools").mkdir()
-                for other, other_path in named.items():
-                    if other != tool:
-                        (scratch / "tools" / Path(other_path).name).symlink_to(other_path)
-                result = self.configure(scratch / "build", f"-DIDBANNER_TOOL_DIR={scratch / 'tools'}")
-                self.assertNotEqual(result.returncode, 0, result.stdout[-2000:])
-                # CMake wraps a long message: its words, one line again.
-                said = " ".join(result.stderr.split())
-                self.assertEqual(said.count("apt-get install"), 1, result.stderr)
-                missing = MISSING_TOOL.search(said)
-                self.assertIsNotNone(missing, result.stderr)
-                self.assertEqual(missing.group(1), str(scratch / "tools" / Path(path).name))
                 owner = check(["dpkg", "-S", path]).split(": ")[0].split(":")[0]
-                self.assertEqual(missing.group(2), owner)
+                self.assertEqual(package, owner)
+
+    def test_a_missing_tool_names_its_package(self):
+        # The strip, which decides the shipped bytes, missing from a
+        # directory that holds every other tool, as links.  (Every tool is
+        # named by the one function, so one stands for all.)
+        named = self.named()
+        tool = "STRIP" if "STRIP" in named else sorted(named)[0]
+        package, path = named[tool]
+        scratch = self.scratch()
+        (scratch / "tools").mkdir()
+        for other, (_, other_path) in named.items():
+            if other != tool:
+                (scratch / "tools" / Path(other_path).name).symlink_to(other_path)
+        result = self.configure(scratch / "build", f"-DIDBANNER_TOOL_DIR={scratch / 'tools'}")
+        self.assertNotEqual(result.returncode, 0, result.stdout[-2000:])
+        # CMake wraps a long message: its words, one line again.
+        said = " ".join(result.stderr.split())
+        self.assertEqual(said.count("apt-get install"), 1, result.stderr)
+        missing = MISSING_TOOL.search(said)
+        self.assertIsNotNone(missing, result.stderr)
+        self.assertEqual(missing.groups(), (str(scratch / "tools" / Path(path).name), package))
 
     def test_the_cache_holds_no_other_tool(self):
         named = self.named()
@@ -448,9 +460,9 @@ class NamedTools(ScratchGroup):
                *options.configure_option, "-DBUILD_TESTING=OFF",
                *(f"-DCMAKE_{tool}={shutil.which('true')}" for tool in named)])
         cache = (build / "CMakeCache.txt").read_text()
-        self.assertEqual(dict(NAMED_TOOL.findall(cache)), named)
+        self.assertEqual(self.named_in(cache), named)
         if "STRIP" in named:
-            self.assertIn(f'"{named["STRIP"]}"', (build / "cmake_install.cmake").read_text())
+            self.assertIn(f'"{named["STRIP"][1]}"', (build / "cmake_install.cmake").read_text())
 
 
 if __name__ == "__main__":
