@@ -65,7 +65,9 @@ recipe_touched
 recipe_workflow default
 
 recipe_step "the program prints the new line, and the manual page shows it"
-build/default/idbanner | tee /dev/stderr | grep -qxF "$new_line" || fail "the program does not print '$new_line'"
+printed=$(build/default/idbanner)
+echo "$printed"
+grep -qxF "$new_line" <<<"$printed" || fail "the program does not print '$new_line'"
 groff -man -Tascii -P -cbou build/default/idbanner.1 | grep -F "$new_line" || fail "the manual page does not show '$new_line'"
 groff -man -Tascii -P -cbou build/default/idbanner.1 | tr -s ' \n' '  ' | grep -qF "$new_bytes bytes" ||
     fail "the manual page does not give $new_bytes bytes"

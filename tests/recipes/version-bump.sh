@@ -59,6 +59,9 @@ deb=build/debian/idbanner_${new}_amd64.deb
 recipe_step "the manual page and the .deb carry $new"
 grep -F "$new" build/default/idbanner.1 || fail "the manual page does not name $new"
 grep -F "$date" build/default/idbanner.1 || fail "the manual page's date is not the entry's"
-dpkg-deb --field "$deb" Version | tee /dev/stderr | grep -q "^$new\\b" || fail "the .deb's version is not $new"
-dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/idbanner/changelog.Debian.gz | gzip -dc | head -n 1 |
-    tee /dev/stderr | grep -qF "idbanner ($new" || fail "the Debian changelog does not begin with $new"
+field=$(dpkg-deb --field "$deb" Version)
+echo "the .deb's version: $field"
+[[ $field == "$new" || $field == "$new"-* ]] || fail "the .deb's version is not $new"
+first=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/idbanner/changelog.gz | gzip -dc | head -n 1)
+echo "the Debian changelog's first line: $first"
+[[ $first == "idbanner ($new"* ]] || fail "the Debian changelog does not begin with $new"
