@@ -11,7 +11,9 @@
 # runs the linux-trial64 workflow (its tests: the ELF machine, the
 # shipped program under qemu, the docs test that README names every
 # artifact), and checks that its artifact was made, holding an aarch64
-# program.
+# program.  A changelog entry for the CPU goes in with the release that
+# ships it (version-bump.sh's entry): nothing reads it, so it is not one of
+# this change's files.
 #
 #   tests/recipes/cpu.sh [--files | --leave-out FILE]
 set -euo pipefail
