@@ -1,0 +1,95 @@
+#!/bin/bash
+# The recipe "Adding a package format" of HACKING.md, tried by hand: in a
+# scratch clone of HEAD, a .tar.xz (CPack's TXZ generator, folder
+# packaging/txz/): its package.cmake, its artifact.py (a tar: SUFFIX
+# alone), its normalise.cmake (a tar's, as the .tar.gz has), the format in
+# the debian preset's IDBANNER_PACKAGE_FORMATS beside the .deb, and its
+# artifact's row in README's table.  Its tools are CPack's and Python's
+# own, so it has no packages file, and no linter.  Then the debian
+# workflow (its tests unpack the program from every artifact, which must
+# all hold the same bytes, list each artifact's files against the install
+# tree, and check that README names every artifact), and checks that the
+# .tar.xz was made, that it is listed as a txz, that its program prints
+# the banner, and that it is normalised (normalise-tar.py leaves its bytes
+# as they are).
+#
+#   tests/recipes/format.sh [--files | --leave-out FILE]
+set -euo pipefail
+# shellcheck source=tests/recipes/recipe.sh
+. "$(dirname "$0")/recipe.sh"
+recipe_name=format
+recipe_files=(
+    packaging/txz/package.cmake
+    packaging/txz/artifact.py
+    packaging/txz/normalise.cmake
+    CMakePresets.json
+    README.md
+)
+recipe_start "$@"
+
+package() {
+    mkdir -p packaging/txz
+    cat >packaging/txz/package.cmake <<'CMAKE'
+# A .tar.xz of the install tree, below a top directory named as the
+# archive, its entries' owners, order and times the same for every builder
+# (normalise.cmake).
+list(APPEND CPACK_GENERATOR TXZ)
+CMAKE
+}
+artifact() {
+    mkdir -p packaging/txz
+    cat >packaging/txz/artifact.py <<'PYTHON'
+"""The .tar.xz as packaging/artifacts.py reads it: the install tree below a
+top directory named as the archive."""
+SUFFIX = ".tar.xz"
+PYTHON
+}
+normaliser() {
+    mkdir -p packaging/txz
+    cat >packaging/txz/normalise.cmake <<'CMAKE'
+# The .tar.xz's owners, order and times (packaging/normalise.cmake).
+idbanner_normalise_tar()
+CMAKE
+}
+preset() {
+    python3 - <<'PYTHON'
+import json
+
+with open("CMakePresets.json") as file:
+    presets = json.load(file)
+debian = next(p for p in presets["configurePresets"] if p["name"] == "debian")
+debian["cacheVariables"]["IDBANNER_PACKAGE_FORMATS"] += ";txz"
+with open("CMakePresets.json", "w") as file:
+    json.dump(presets, file, indent=2)
+    file.write("\n")
+PYTHON
+}
+readme() {
+    sed -i "/^| \`idbanner_VERSION_amd64.deb\` |/a | \`idbanner-VERSION-linux-x86_64-glibc.tar.xz\` | the Debian build's program as a .tar.xz |" README.md
+}
+recipe_edit packaging/txz/package.cmake package
+recipe_edit packaging/txz/artifact.py artifact
+recipe_edit packaging/txz/normalise.cmake normaliser
+recipe_edit CMakePresets.json preset
+recipe_edit README.md readme
+recipe_touched
+
+recipe_workflow debian
+
+recipe_step "the .tar.xz was made, is read as a txz, and its program prints the banner"
+version=$(configured CMAKE_PROJECT_VERSION debian)
+archive=build/debian/idbanner-$version-linux-x86_64-glibc.tar.xz
+[ -f "$archive" ] || fail "no $archive"
+listed=$(python3 packaging/artifacts.py build/debian "$version")
+echo "$listed"
+grep -qxF "txz $archive" <<<"$listed" || fail "packaging/artifacts.py does not list $archive as a txz"
+unpacked=$recipe_scratch/unpacked
+mkdir "$unpacked"
+tar -xJf "$archive" -C "$unpacked"
+"$unpacked/idbanner-$version-linux-x86_64-glibc/bin/idbanner" | cmp - tests/banner.txt
+
+recipe_step "the .tar.xz is normalised"
+epoch=$(python3 -c 'import sys, tarfile; print(tarfile.open(sys.argv[1]).getmembers()[0].mtime)' "$archive")
+cp "$archive" "$recipe_scratch/again.tar.xz"
+python3 packaging/normalise-tar.py "$epoch" "$recipe_scratch/again.tar.xz"
+cmp "$archive" "$recipe_scratch/again.tar.xz" || fail "$archive is not as packaging/normalise-tar.py makes it"

@@ -1,0 +1,67 @@
+#!/bin/bash
+# The recipe "Releasing a new version" of HACKING.md, tried: in a scratch
+# clone of HEAD, the next patch version in project(VERSION) of
+# CMakeLists.txt and a new top entry of CHANGELOG.md; then the workflows
+# of default (the program, its manual page, its .tar.gz, the docs test's
+# check that the changelog begins with this version) and debian (the .deb,
+# whose Debian changelog is made from CHANGELOG.md), and checks that the
+# artifacts are named with the new version alone, that the manual page
+# and the .deb carry it, and the Debian changelog's first entry is it.
+# The other presets are not run: they name their artifacts and their
+# Windows version resource from the same PROJECT_VERSION, by the same
+# packaging.cmake and configure_file, and the release's scripts read it
+# from the cache.
+#
+#   tests/recipes/version-bump.sh [--files | --leave-out FILE]
+set -euo pipefail
+# shellcheck source=tests/recipes/recipe.sh
+. "$(dirname "$0")/recipe.sh"
+recipe_name=version-bump
+recipe_files=(
+    CMakeLists.txt
+    CHANGELOG.md
+)
+recipe_start "$@"
+
+old=$(sed -n 's/^  VERSION \([0-9][0-9.]*\)$/\1/p' CMakeLists.txt)
+[ -n "$old" ] || fail "no project(VERSION) line in CMakeLists.txt"
+new=${old%.*}.$((${old##*.} + 1))
+date=$(date -u +%F)
+echo "from $old to $new ($date)"
+
+bump() {
+    sed -i "s/^  VERSION $old\$/  VERSION $new/" CMakeLists.txt
+}
+new_entry() {
+    awk -v entry="## idbanner $new ($date)" '
+        !done && /^## idbanner / { print entry "\n\n- A patch release: nothing changed for users.\n"; done = 1 }
+        { print }' CHANGELOG.md >CHANGELOG.md.new
+    mv CHANGELOG.md.new CHANGELOG.md
+}
+recipe_edit CMakeLists.txt bump
+recipe_edit CHANGELOG.md new_entry
+recipe_touched
+
+recipe_workflow default
+recipe_workflow debian
+
+recipe_step "the artifacts are named with $new alone"
+for preset in default debian; do
+    [ "$(configured CMAKE_PROJECT_VERSION "$preset")" = "$new" ] || fail "$preset configured another version"
+    made=$(python3 packaging/artifacts.py "build/$preset" "$new")
+    echo "$made"
+    [ -n "$made" ] || fail "build/$preset has no artifact of $new"
+    [ -z "$(python3 packaging/artifacts.py "build/$preset" "$old")" ] || fail "build/$preset has artifacts of $old"
+done
+deb=build/debian/idbanner_${new}_amd64.deb
+[ -f "$deb" ] || fail "no $deb"
+
+recipe_step "the manual page and the .deb carry $new"
+grep -F "$new" build/default/idbanner.1 || fail "the manual page does not name $new"
+grep -F "$date" build/default/idbanner.1 || fail "the manual page's date is not the entry's"
+field=$(dpkg-deb --field "$deb" Version)
+echo "the .deb's version: $field"
+[[ $field == "$new" || $field == "$new"-* ]] || fail "the .deb's version is not $new"
+first=$(dpkg-deb --fsys-tarfile "$deb" | tar -xOf - ./usr/share/doc/idbanner/changelog.gz | gzip -dc | head -n 1)
+echo "the Debian changelog's first line: $first"
+[[ $first == "idbanner ($new"* ]] || fail "the Debian changelog does not begin with $new"
