@@ -1,5 +1,5 @@
 #!/bin/bash
-# The recipe "Changing the banner" of HACKING.md, tried: in a scratch clone
+# HACKING.md's recipe for a banner line, tried: in a scratch clone
 # of HEAD, the banner's third line changed, one byte longer, in the
 # program (src/main.cpp), the golden file (tests/banner.txt), the README's
 # copy and byte counts, and the changelog's newest entry (its byte counts,

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The recipe "Adding a CPU" of HACKING.md, tried by hand (it builds and
+# HACKING.md's recipe for a CPU, tried by hand (it builds and
 # tests under qemu): in a scratch clone of HEAD, a trial CPU, trial64,
 # that this machine builds with aarch64's compilers and emulator: its row
 # of cmake/toolchains/cpus.cmake, its linux-trial64 presets of each kind

@@ -1,5 +1,5 @@
 #!/bin/bash
-# The recipe "Adding a package format" of HACKING.md, tried by hand: in a
+# HACKING.md's recipe for a package format, tried by hand: in a
 # scratch clone of HEAD, a .tar.xz (CPack's TXZ generator, folder
 # packaging/txz/): its package.cmake, its artifact.py (a tar: SUFFIX
 # alone), its normalise.cmake (a tar's, as the .tar.gz has), the format in

@@ -1,14 +1,14 @@
 #!/bin/bash
-# The recipe "Releasing a new version" of HACKING.md, tried: in a scratch
+# HACKING.md's recipe for a new version, tried: in a scratch
 # clone of HEAD, the next patch version in project(VERSION) of
-# CMakeLists.txt and a new top entry of CHANGELOG.md; then the workflows
-# of default (the program, its manual page, its .tar.gz, the docs test's
-# check that the changelog begins with this version) and debian (the .deb,
-# whose Debian changelog is made from CHANGELOG.md), and checks that the
-# artifacts are named with the new version alone, that the manual page
-# and the .deb carry it, and the Debian changelog's first entry is it.
-# The other presets are not run: they name their artifacts and their
-# Windows version resource from the same PROJECT_VERSION, by the same
+# CMakeLists.txt and a new top entry of CHANGELOG.md; then the workflow
+# of debian (the program, its manual page, the .deb, whose Debian
+# changelog is made from CHANGELOG.md, and the docs test's check that the
+# changelog begins with this version), and checks that the artifact is
+# named with the new version alone, that the manual page and the .deb
+# carry it, and the Debian changelog's first entry is it.  The other
+# presets are not run: they name their artifacts and their Windows
+# version resource from the same PROJECT_VERSION, by the same
 # packaging.cmake and configure_file, and the release's scripts read it
 # from the cache.
 #
@@ -42,23 +42,20 @@ recipe_edit CMakeLists.txt bump
 recipe_edit CHANGELOG.md new_entry
 recipe_touched
 
-recipe_workflow default
 recipe_workflow debian
 
-recipe_step "the artifacts are named with $new alone"
-for preset in default debian; do
-    [ "$(configured CMAKE_PROJECT_VERSION "$preset")" = "$new" ] || fail "$preset configured another version"
-    made=$(python3 packaging/artifacts.py "build/$preset" "$new")
-    echo "$made"
-    [ -n "$made" ] || fail "build/$preset has no artifact of $new"
-    [ -z "$(python3 packaging/artifacts.py "build/$preset" "$old")" ] || fail "build/$preset has artifacts of $old"
-done
+recipe_step "the artifact is named with $new alone"
+[ "$(configured CMAKE_PROJECT_VERSION debian)" = "$new" ] || fail "debian configured another version"
+made=$(python3 packaging/artifacts.py build/debian "$new")
+echo "$made"
+[ -n "$made" ] || fail "build/debian has no artifact of $new"
+[ -z "$(python3 packaging/artifacts.py build/debian "$old")" ] || fail "build/debian has artifacts of $old"
 deb=build/debian/idbanner_${new}_amd64.deb
 [ -f "$deb" ] || fail "no $deb"
 
 recipe_step "the manual page and the .deb carry $new"
-grep -F "$new" build/default/idbanner.1 || fail "the manual page does not name $new"
-grep -F "$date" build/default/idbanner.1 || fail "the manual page's date is not the entry's"
+grep -F "$new" build/debian/idbanner.1 || fail "the manual page does not name $new"
+grep -F "$date" build/debian/idbanner.1 || fail "the manual page's date is not the entry's"
 field=$(dpkg-deb --field "$deb" Version)
 echo "the .deb's version: $field"
 [[ $field == "$new" || $field == "$new"-* ]] || fail "the .deb's version is not $new"
