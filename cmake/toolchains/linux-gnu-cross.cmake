@@ -19,8 +19,10 @@ set(CMAKE_SYSTEM_PROCESSOR ${IDBANNER_CPU_PROCESSOR})
 
 find_program(IDBANNER_CROSS_CXX NAMES ${IDBANNER_CPU_GNU}-g++)
 if(NOT IDBANNER_CROSS_CXX)
+  # Debian's package names write the triple's _ as -.
+  string(REPLACE "_" "-" gnu_package "${IDBANNER_CPU_GNU}")
   message(FATAL_ERROR "No ${IDBANNER_CPU_GNU}-g++ found; on Debian or Ubuntu, "
-                      "apt-get install g++-${IDBANNER_CPU_GNU}")
+                      "apt-get install g++-${gnu_package}")
 endif()
 set(CMAKE_CXX_COMPILER ${IDBANNER_CROSS_CXX})
 idbanner_binutils(${IDBANNER_CPU_GNU} ${idbanner_binutils})

@@ -97,8 +97,10 @@ else()
     endif()
   endif()
   if(NOT IDBANNER_BUILTINS)
+    # Debian's package names write the triple's _ as -.
+    string(REPLACE "_" "-" gnu_package "${IDBANNER_CPU_GNU}")
     message(FATAL_ERROR "No builtins found for ${IDBANNER_CPU}; on Debian or Ubuntu, "
-                        "apt-get install gcc-${IDBANNER_CPU_GNU}")
+                        "apt-get install gcc-${gnu_package}")
   endif()
   idbanner_cpu_emulator()
 endif()
