@@ -19,6 +19,7 @@ validates the manifests against winget's and Scoop's published schemas
 (--schemas, the directory that holds them).  Checking runs the commands of
 README.md's "Checking a download" on the release and on tampered
 copies, and Reproducing its reproducibility check on a rebuilt zip.
+Environment checks the published build environment against dpkg-query.
 Refusals and TagRefusals run the scripts with a set-up that must be
 refused before anything is built.
 """
@@ -281,6 +282,125 @@ class Schemas(Group):
         self.validate(document, "scoop-schema.json")
         self.assertEqual([key for key in SCOOP_RECOMMENDED if key not in document], [])
         self.assertIn("64bit", document["architecture"])
+
+
+def buildinfo_fields(path):
+    """The one paragraph of a .buildinfo, as {field: value}, a value that
+    goes on over lines joined by newlines."""
+    fields, name = {}, None
+    for line in Path(path).read_text().splitlines():
+        if line.startswith(" ") and name:
+            fields[name] += "\n" + line.strip()
+        elif line:
+            name, _, value = line.partition(":")
+            fields[name] = value.strip()
+    return fields
+
+
+def dependency_names(field):
+    """Every package name that a Depends-like field gives, group by group."""
+    return [[re.sub(r"[\s(\[<:].*", "", alternative.strip()) for alternative in group.split("|")]
+            for group in field.split(",") if group.strip()]
+
+
+class Environment(Group):
+    """The published build environment (idbanner-VERSION.buildinfo) is the
+    one that dpkg-query shows on the machine that built the release: its
+    Debian release and architectures, every package at its installed
+    version, every package that .ci/packages names for the presets built,
+    each listed package's dependencies listed too, and nothing listed that
+    no other one needs."""
+
+    needs = ("release_dir", "version")
+
+    def setUp(self):
+        self.path = Path(options.release_dir) / f"idbanner-{options.version}.buildinfo"
+        self.fields = buildinfo_fields(self.path)
+        entries = [line.rstrip(",") for line in
+                   self.fields.get("Installed-Build-Depends", "").splitlines() if line]
+        self.listed = dict(re.fullmatch(r"(\S+) \(= (\S+)\)", entry).groups()
+                           for entry in entries)
+        self.native = check(["dpkg", "--print-architecture"]).strip()
+
+    @classmethod
+    def setUpClass(cls):
+        # Every installed package, once: NAME:ARCH, and NAME alone for one
+        # of the build architecture or of none (all), as the file names it.
+        cls.dpkg = {}
+        said = check(["dpkg-query", "-W", "-f",
+                      "${db:Status-Status}\t${Package}\t${Architecture}\t${Version}\t"
+                      "${Provides}\t${Pre-Depends}\t${Depends}\t${Essential}\n"])
+        native = check(["dpkg", "--print-architecture"]).strip()
+        for line in said.splitlines():
+            status, name, arch, *rest = line.split("\t")
+            if status == "installed":
+                fields = dict(zip(["version", "provides", "pre_depends", "depends",
+                                   "essential"], rest))
+                cls.dpkg[f"{name}:{arch}"] = fields
+                if arch in (native, "all"):
+                    cls.dpkg[name] = fields
+
+    def installed(self, package):
+        """dpkg-query's fields of an installed package (NAME or NAME:ARCH)."""
+        self.assertIn(package, self.dpkg, f"{package} is not installed")
+        return self.dpkg[package]
+
+    def test_it_is_published_and_in_the_checksums(self):
+        sums = (Path(options.release_dir) / "SHA256SUMS").read_text()
+        self.assertIn(f"  {self.path.name}\n", sums)
+        self.assertEqual(self.fields["Version"], options.version)
+        self.assertEqual(self.fields["Source"], "idbanner")
+
+    def test_release_and_architectures_are_this_machines(self):
+        os_release = dict(line.split("=", 1) for line in
+                          Path("/etc/os-release").read_text().splitlines() if "=" in line)
+        self.assertEqual(self.fields["Build-Release"],
+                         os_release["VERSION_CODENAME"].strip('"'))
+        self.assertEqual(self.fields["Build-Architecture"], self.native)
+        self.assertEqual(set(self.fields["Foreign-Architectures"].split()),
+                         set(check(["dpkg", "--print-foreign-architectures"]).split()))
+
+    def test_every_package_at_its_installed_version(self):
+        self.assertGreater(len(self.listed), 0)
+        for package, version in self.listed.items():
+            with self.subTest(package):
+                self.assertEqual(self.installed(package)["version"], version)
+
+    def test_every_package_that_the_presets_need_is_listed(self):
+        presets = self.fields["Build-Presets"].split()
+        self.assertGreater(len(presets), 0)
+        named = check([str(SOURCE_DIR / ".ci" / "packages"), *presets]).split()
+        for package in named:
+            with self.subTest(package):
+                bare = package[:-len(f":{self.native}")] if package.endswith(
+                    f":{self.native}") else package
+                self.assertIn(bare, self.listed)
+
+    def test_the_list_is_closed_and_holds_nothing_unneeded(self):
+        names = {package.split(":")[0] for package in self.listed}
+        provided = set(names)
+        needed = set(check([str(SOURCE_DIR / ".ci" / "packages"),
+                            *self.fields["Build-Presets"].split()]).split())
+        needed = {package.split(":")[0] for package in needed}
+        for package in self.listed:
+            fields = self.installed(package)
+            provided |= {group[0] for group in dependency_names(fields["provides"])}
+            if fields["essential"] == "yes":
+                needed.add(package.split(":")[0])
+        for package in self.listed:
+            fields = self.installed(package)
+            for group in (dependency_names(fields["pre_depends"])
+                          + dependency_names(fields["depends"])):
+                with self.subTest(package, needs=" | ".join(group)):
+                    self.assertTrue(provided & set(group))
+                needed |= set(group)
+        # What a listed package provides counts as it: a virtual package's
+        # provider is needed where the virtual one is.
+        for package in self.listed:
+            fields = self.installed(package)
+            if {group[0] for group in dependency_names(fields["provides"])} & needed:
+                needed.add(package.split(":")[0])
+        self.assertEqual(names - needed, set())
 
 
 def zip_program(path):

@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# the other Debian releases, each in a root of its own (.ci/release-root), begun beside the host's work
+# the other Debian releases, each in a root of its own (.ci/release-root), and the builder's root of this one, begun beside the host's work
 # The forge runs each release as a container instead, and sets
 # IDBANNER_CI_RELEASES to none; the roots are waited for last.
 for suite in ${IDBANNER_CI_RELEASES-trixie}; do
@@ -8,3 +8,11 @@ for suite in ${IDBANNER_CI_RELEASES-trixie}; do
     root_suites+=("$suite")
     root_pids+=($!)
 done
+# The second builder (.ci/release-root --builder): the host's release in a
+# fresh root, fed through $work/builder by the steps that make what it
+# needs (30: the buildinfo, 40: the artifacts), compared at 95.
+mkdir "$work/builder"
+echo "the builder's root: begun, its log at its end"
+setsid bash .ci/release-root --builder "$work/builder" >"$work/root-builder.log" 2>&1 &
+builder_pid=$!
+root_pids+=("$builder_pid")

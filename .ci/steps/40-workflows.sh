@@ -25,3 +25,7 @@ rm -rf build/ci-artifacts
 mkdir build/ci-artifacts
 artifacts >"$work/packages.list"
 xargs -d '\n' cp -t build/ci-artifacts/ <"$work/packages.list"
+# And for the builder's root, which waits for them.
+mkdir "$work/builder/artifacts"
+xargs -d '\n' cp -t "$work/builder/artifacts/" <"$work/packages.list"
+: >"$work/builder/artifacts.done"

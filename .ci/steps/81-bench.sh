@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
 # benchmark smoke run, from a path with a blank (the script works; its figures gate nothing)
 blank="$work/new user"
-ln -s "$second" "$blank"
+ln -s "$PWD" "$blank"
 bench_builds=()
 for preset in $package_presets; do
     bench_builds+=("$blank/build/$preset")

@@ -1,0 +1,35 @@
+# shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
+# reproducible programs, packages and source archive: the builder's root (.ci/release-root --builder), and README's rebuild in it
+# Every package preset's program and artifact, and the source archive, as
+# the builder's root made them (another user, umask, time zone, locale,
+# path and a CR LF checkout, on a fresh root of this release holding only
+# what the buildinfo names): the same bytes as this tree's, which root
+# built here.
+started=$SECONDS
+if ! wait "$builder_pid"; then
+    cat "$work/root-builder.log"
+    echo "the builder's root: failed"
+    exit 1
+fi
+remaining=()
+for pid in "${root_pids[@]}"; do
+    [ "$pid" = "$builder_pid" ] || remaining+=("$pid")
+done
+root_pids=("${remaining[@]}")
+echo "the builder's root: waited for $((SECONDS - started)) s"
+grep -E '^(=== |release-root: |\+ )' "$work/root-builder.log"
+{
+    for preset in $package_presets; do
+        for file in build/"$preset"/idbanner build/"$preset"/idbanner.exe; do
+            [ ! -f "$file" ] || echo "$file"
+        done
+    done
+    artifacts
+    echo "$source_archive"
+} >"$work/binaries.list"
+while read -r file; do
+    same "$file" "$work/builder/out/$file"
+done <"$work/binaries.list"
+for deb in "$work"/builder/out/build/*/*.deb; do
+    packaging/deb/lint "$deb"
+done
