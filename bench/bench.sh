@@ -54,7 +54,7 @@ done
 work=$(mktemp -d)
 wineserver=
 cleanup() {
-    [ -z "$wineserver" ] || WINEPREFIX=$work/wine-prefix TMPDIR=$work/wine-prefix "$wineserver" -k 2>/dev/null || :
+    [ -z "$wineserver" ] || WINEPREFIX=$work/wine-prefix "$wineserver" -k 2>/dev/null || :
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -240,10 +240,7 @@ if [ -n "$windows_build" ]; then
         -o "$work/windows/floor.exe" "$here/floor-windows.S" -lkernel32
     # A prefix of the benchmark's own, and a server kept for it, so that no
     # run pays for a server start.
-    # Wine's server keeps its socket in a directory of TMPDIR, which it
-    # leaves behind: the prefix's own, gone with the benchmark's scratch.
-    mkdir "$work/wine-prefix"
-    wine_env="WINEPREFIX=$work/wine-prefix TMPDIR=$work/wine-prefix $(grep -v '^#' "$here/../tests/wine.env" | tr '\n' ' ')"
+    wine_env="WINEPREFIX=$work/wine-prefix $(grep -v '^#' "$here/../tests/wine.env" | tr '\n' ' ')"
     printf 'bench: making a Wine prefix\n' >&2
     # shellcheck disable=SC2086 # the variables are split on purpose
     env $wine_env "$wine" wineboot --init </dev/null >"$work/wineboot.log" 2>&1 || {

@@ -150,11 +150,8 @@ class Release(Group):
         self.assertEqual(attached.read_bytes(), program.read_bytes(),
                          "the signed program is more than the unsigned one and a signature")
         if options.wine:
-            # Wine's server keeps its socket in a directory of TMPDIR,
-            # which it leaves behind: the prefix's own, gone with it.
-            prefix = Path(scratch.name) / "wine-prefix"
-            prefix.mkdir()
-            env = {**os.environ, **WINE_ENVIRONMENT, "WINEPREFIX": str(prefix), "TMPDIR": str(prefix)}
+            env = {**os.environ, **WINE_ENVIRONMENT,
+                   "WINEPREFIX": str(Path(scratch.name) / "wine-prefix")}
             # The server of this prefix alone is stopped after the run.
             wineserver = options.wineserver or "wineserver"
             try:

@@ -64,11 +64,8 @@ if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   set_tests_properties(WinePrefix WineStop PROPERTIES LABELS process)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/wine.env)
   file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/wine.env wine_environment REGEX "^[A-Z]")
-  # Wine's server keeps its socket in a directory of TMPDIR, which the
-  # server leaves behind: the prefix's own, so that it goes with it.
-  set(prefix ${CMAKE_CURRENT_BINARY_DIR}/wine-prefix)
   set_tests_properties(${groups} ${shipped_groups} WinePrefix WineStop PROPERTIES
-    ENVIRONMENT "WINEPREFIX=${prefix};TMPDIR=${prefix};${wine_environment}")
+    ENVIRONMENT "WINEPREFIX=${CMAKE_CURRENT_BINARY_DIR}/wine-prefix;${wine_environment}")
   set_tests_properties(${groups} PROPERTIES FIXTURES_REQUIRED wine)
   if(shipped_groups)
     set_tests_properties(${shipped_groups} PROPERTIES FIXTURES_REQUIRED "wine;shipped")
