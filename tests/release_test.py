@@ -634,6 +634,37 @@ class Refusals(Group):
                 one_line_refusal(self, [options.release, str(scratch / "out")], settings,
                                  scratch / "out", named)
 
+    def test_a_release_of_debs_without_a_lasting_key(self):
+        # No key, no repository; a key that expires within 90 days, refused.
+        scratch = self.scratch()
+        home = scratch / "gnupg"
+        home.mkdir(mode=0o700)
+        env = {**os.environ, "GNUPGHOME": str(home)}
+        check(["gpg", "--batch", "--quiet", "--pinentry-mode", "loopback", "--passphrase", "",
+               "--quick-gen-key", "soon <soon@idbanner.test>", "ed25519", "sign", "30d"], env=env)
+        expiring = scratch / "expiring.asc"
+        expiring.write_text(check(["gpg", "--batch", "--pinentry-mode", "loopback",
+                                   "--passphrase", "", "--armor", "--export-secret-keys"],
+                                  env=env))
+        subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
+        real = {"IDBANNER_CONTACT": "releases@idbanner.test",
+                "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner",
+                "IDBANNER_REPOSITORY_URL": "https://idbanner.forge.test",
+                "IDBANNER_RELEASE_PRESETS": "debian"}
+        cases = [(real, "IDBANNER_OPENPGP_KEY is missing"),
+                 ({**real, "IDBANNER_OPENPGP_KEY": expiring}, "within 90 days"),
+                 ({**real, "IDBANNER_REPOSITORY_URL": "", "IDBANNER_OPENPGP_KEY": expiring,
+                   "IDBANNER_HOMEPAGE_URL": "https://github.com/Owner/idbanner"}, "within 90 days")]
+        if options.openpgp_key and options.openpgp_passphrase_file:
+            cases.append(({**real, "IDBANNER_REPOSITORY_URL": "",
+                           "IDBANNER_OPENPGP_KEY": options.openpgp_key,
+                           "IDBANNER_OPENPGP_PASSPHRASE_FILE": options.openpgp_passphrase_file},
+                          "IDBANNER_REPOSITORY_URL is not set"))
+        for settings, named in cases:
+            with self.subTest(named):
+                one_line_refusal(self, [options.release, str(scratch / "out")], settings,
+                                 scratch / "out", named)
+
     def test_an_out_that_is_not_empty(self):
         with tempfile.TemporaryDirectory() as scratch:
             (Path(scratch) / "earlier").write_text("the user's own\n")
