@@ -29,6 +29,7 @@ git clone --quiet "$work/source.git" "$work/release/idbanner"
         IDBANNER_SECRET_AUTHENTICODE_PFX_BASE64=$(base64 -w0 "$keys/signing.pfx") \
         IDBANNER_SECRET_AUTHENTICODE_PASSWORD=$(cat "$keys/password") \
         IDBANNER_CONTACT=releases@idbanner.test IDBANNER_HOMEPAGE_URL=https://forge.test/idbanner \
+        IDBANNER_REPOSITORY_URL=https://forge.test/idbanner/repository \
         IDBANNER_RELEASE_PRESETS="windows-x64 debian linux-musl" \
         packaging/tag-release "v$version" "$work/release/out" "$work/release/publish.list"
 ) 2>&1 | tee "$work/release.log"
@@ -55,6 +56,8 @@ python3 tests/release_test.py --release packaging/release --tag-release packagin
     --openpgp-passphrase-file "$keys/passphrase" --certificate "$keys/certificate.pem" \
     --pfx "$keys/signing.pfx" --unsigned-program "$work/unsigned/idbanner.exe" \
     --password-file "$keys/password" --log "$work/release.log" "${schema_options[@]}" \
+    --unsigned-rpm "$work/release/idbanner/build/linux-musl/idbanner-$version-1.x86_64.rpm" \
+    --repository-url https://forge.test/idbanner/repository \
     --wine "$(cached build/windows-x64 IDBANNER_WINE64)" \
     --wineserver "$(cached build/windows-x64 IDBANNER_WINESERVER)" -v
 # README.md's reproducibility check, on this tree's zip (the same bytes
