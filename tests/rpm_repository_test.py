@@ -88,14 +88,15 @@ class Bumped:
     rpms = None
 
     @classmethod
-    def get(cls):
+    def get(cls, count=2):
+        """The first count of them."""
+        clone = SCRATCH / "bumped"
         if cls.rpms is None:
-            clone = SCRATCH / "bumped"
             check(["git", "clone", "--quiet", str(SOURCE_DIR), str(clone)])
             cls.rpms = []
-            for _ in range(2):
-                cls.rpms.append(cls.bump_and_build(clone))
-        return cls.rpms
+        while len(cls.rpms) < count:
+            cls.rpms.append(cls.bump_and_build(clone))
+        return cls.rpms[:count]
 
     @staticmethod
     def bump_and_build(clone):
@@ -322,7 +323,7 @@ class Install(Case):
 class Upgrade(Case):
     def test_upgrade_brings_the_next_version_and_downgrade_goes_back(self):
         key = self.keys.make("release")
-        second = Bumped.get()[0]
+        second, = Bumped.get(1)
         previous = self.server.publish(self.make("first", [self.first], [key]), "previous")
         client = self.client()
         client.set_up(self)
@@ -411,7 +412,7 @@ class Previous(Case):
                 named = spoil(tree)
                 previous = self.server.publish(tree, spoil.__name__)
                 out = self.scratch / f"next-{spoil.__name__}"
-                result = repository(self.keys, out, "https://unused.test", Bumped.get()[:1],
+                result = repository(self.keys, out, "https://unused.test", Bumped.get(1),
                                     [key], previous=previous)
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
                 self.assertIn(named, result.stderr)
