@@ -7,7 +7,7 @@ made, and of their refusals:
         --keyring PUBLIC.gpg --public-key PUBLIC.asc --openpgp-key SECRET.asc \\
         --openpgp-passphrase-file PASS --certificate CERT.pem --pfx SIGNING.pfx \\
         --password-file PW --unsigned-program idbanner.exe --schemas DIR \\
-        --wine wine64] -v
+        --unsigned-rpm FILE.rpm --repository-url URL --wine wine64] -v
 
 Release reads OUT: SHA256SUMS holds every published file but the
 signatures and verifies,
@@ -20,10 +20,13 @@ validates the manifests against winget's and Scoop's published schemas
 README.md's "Checking a download" on the release and on tampered
 copies, and Reproducing its reproducibility check on a rebuilt zip.
 Environment checks the published build environment against dpkg-query.
+SignedPackages checks the .rpm files' signatures, that they are the
+build's once the signature is deleted, and the RPM repository.
 Refusals and TagRefusals run the scripts with a set-up that must be
 refused before anything is built.
 """
 
+import configparser
 import hashlib
 import json
 import os
@@ -79,6 +82,9 @@ def add_options(parser):
     parser.add_argument("--openpgp-key", help="the OpenPGP secret key (armored)")
     parser.add_argument("--openpgp-passphrase-file", help="its passphrase")
     parser.add_argument("--pfx", help="the code-signing PKCS#12 file")
+    parser.add_argument("--unsigned-rpm", action="append", default=[],
+                        help="a .rpm as the release's build made it, before signing (repeatable)")
+    parser.add_argument("--repository-url", help="IDBANNER_REPOSITORY_URL, as the release had it")
     parser.add_argument("--schemas", help="the directory of winget's and Scoop's published "
                                           "schemas, named as in packaging/schemas.txt")
 
@@ -245,6 +251,65 @@ class Release(Group):
             if path.is_file():
                 with self.subTest(str(path)):
                     self.assertNotIn(password, path.read_bytes())
+
+
+class SignedPackages(Group):
+    """The release's .rpm files are signed by the publisher's key and lint
+    clean so (packaging/rpm/lint --key); with the signature deleted
+    (rpmsign --delsign), each is the release's build of it, byte for byte
+    (--unsigned-rpm).  The RPM repository (OUT/repository) holds those very
+    bytes, its repomd.xml.asc verifies with the key alone, and its
+    idbanner.repo asks dnf for both checks, at the release's address."""
+
+    needs = ("release_dir", "keyring", "public_key")
+
+    def setUp(self):
+        self.out = Path(options.release_dir)
+        self.rpms = sorted(self.out.glob("*.rpm"))
+        self.assertTrue(self.rpms, "the release has no .rpm")
+
+    def test_signed_by_the_key_and_lint_clean(self):
+        key_id = check(["gpg", "--show-keys", "--with-colons", options.public_key])
+        key_id = next(line.split(":")[4] for line in key_id.splitlines()
+                      if line.startswith("pub:")).lower()
+        for rpm in self.rpms:
+            with self.subTest(rpm.name):
+                signature = check(["rpm", "--query", "--package", "--nosignature",
+                                   "--queryformat", "%{DSAHEADER:pgpsig}%{RSAHEADER:pgpsig}",
+                                   str(rpm)])
+                self.assertIn(key_id, signature)
+                check([str(SOURCE_DIR / "packaging" / "rpm" / "lint"), "--key",
+                       options.public_key, str(rpm)])
+
+    def test_with_its_signature_deleted_it_is_the_build(self):
+        if not options.unsigned_rpm:
+            self.skipTest("needs --unsigned-rpm")
+        unsigned = {Path(path).name: Path(path) for path in options.unsigned_rpm}
+        self.assertTrue(set(unsigned) <= {rpm.name for rpm in self.rpms}, unsigned)
+        for name, build in unsigned.items():
+            with self.subTest(name), tempfile.TemporaryDirectory() as scratch:
+                copy = Path(scratch) / name
+                shutil.copyfile(self.out / name, copy)
+                self.assertNotEqual(copy.read_bytes(), build.read_bytes(), "not signed")
+                check(["rpmsign", "--delsign", str(copy)])
+                self.assertEqual(copy.read_bytes(), build.read_bytes())
+
+    def test_the_repository_holds_them_signed_and_asks_for_both_checks(self):
+        repository = self.out / "repository"
+        packages = repository / "rpm" / "packages"
+        for rpm in self.rpms:
+            with self.subTest(rpm.name):
+                self.assertEqual((packages / rpm.name).read_bytes(), rpm.read_bytes())
+        repomd = repository / "rpm" / "repodata" / "repomd.xml"
+        check(["gpgv", "--keyring", options.keyring, f"{repomd}.asc", str(repomd)])
+        settings = configparser.ConfigParser(interpolation=None)
+        settings.read_string((repository / "idbanner.repo").read_text())
+        self.assertEqual(settings.sections(), ["idbanner"])
+        wanted = {"gpgcheck": "1", "repo_gpgcheck": "1"}
+        if options.repository_url:
+            url = options.repository_url.rstrip("/")
+            wanted.update(baseurl=f"{url}/rpm", gpgkey=f"{url}/idbanner-archive-keyring.asc")
+        self.assertEqual({key: settings["idbanner"].get(key) for key in wanted}, wanted)
 
 
 class Schemas(Group):

@@ -56,6 +56,8 @@ python3 tests/release_test.py --release packaging/release --tag-release packagin
     --openpgp-passphrase-file "$keys/passphrase" --certificate "$keys/certificate.pem" \
     --pfx "$keys/signing.pfx" --unsigned-program "$work/unsigned/idbanner.exe" \
     --password-file "$keys/password" --log "$work/release.log" "${schema_options[@]}" \
+    --unsigned-rpm "$work/release/idbanner/build/linux-musl/idbanner-$version-1.x86_64.rpm" \
+    --repository-url https://idbanner.forge.test \
     --wine "$(cached build/windows-x64 IDBANNER_WINE64)" \
     --wineserver "$(cached build/windows-x64 IDBANNER_WINESERVER)" -v
 # README.md's reproducibility check, on this tree's zip (the same bytes

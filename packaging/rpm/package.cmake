@@ -42,7 +42,11 @@ set(CPACK_RPM_USER_FILELIST
 # The packager is the project: its CI builds what it publishes.  The
 # package is in the format that every rpm since 4.14 (RHEL 8) reads, with
 # a gzip payload, whatever the rpm that builds it would choose itself
-# (rpm 6 writes format 6, with zstd).
+# (rpm 6 writes format 6, with zstd).  Its signature header keeps no
+# space for a signature to come (rpmbuild keeps 4 KiB by default, which
+# rpmsign fills): the release's signing writes the header anew, and
+# rpmsign --delsign then gives back these bytes exactly, which it does not
+# when the signature took the kept space.
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define packager ${IDBANNER_PUBLISHER} <${IDBANNER_CONTACT}>
 %define use_source_date_epoch_as_buildtime 1
@@ -51,7 +55,8 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "\
 %define _build_id_links none
 %define __os_install_post %{nil}
 %define _rpmformat 4
-%define _binary_payload w9.gzdio")
+%define _binary_payload w9.gzdio
+%define __gpg_reserved_space 0")
 # rpmbuild where Debian's rpm puts it, which cpack runs (cpack-options.cmake).
 # Without it the build configures, and only cpack stops: a build of the
 # program alone needs no rpm.
