@@ -57,7 +57,7 @@ def readme_command(heading):
     """The first line of the code block after the heading in README's section."""
     text = README.read_text(encoding="utf-8")
     section = text.split(f"## {SECTION}\n", 1)[1].split("\n## ", 1)[0]
-    block = re.search(rf"^### {re.escape(heading)}\n.*?^```[^\n]*\n([^\n]*)", section,
+    block = re.search(rf"^#### {re.escape(heading)}\n.*?^```[^\n]*\n([^\n]*)", section,
                       re.MULTILINE | re.DOTALL)
     assert block, f"README.md's {SECTION!r} has no code block after {heading!r}"
     return block.group(1)
