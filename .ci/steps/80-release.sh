@@ -29,7 +29,7 @@ git clone --quiet "$work/source.git" "$work/release/idbanner"
         IDBANNER_SECRET_AUTHENTICODE_PFX_BASE64=$(base64 -w0 "$keys/signing.pfx") \
         IDBANNER_SECRET_AUTHENTICODE_PASSWORD=$(cat "$keys/password") \
         IDBANNER_CONTACT=releases@idbanner.test IDBANNER_HOMEPAGE_URL=https://forge.test/idbanner \
-        IDBANNER_REPOSITORY_URL=https://idbanner.forge.test IDBANNER_PREVIOUS_REPOSITORY_URL= \
+        IDBANNER_REPOSITORY_URL=https://idbanner.forge.test IDBANNER_PREVIOUS_REPOSITORY_URL='' \
         IDBANNER_RELEASE_PRESETS="windows-x64 debian linux-musl" \
         packaging/tag-release "v$version" "$work/release/out" "$work/release/publish.list"
 ) 2>&1 | tee "$work/release.log"

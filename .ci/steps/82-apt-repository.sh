@@ -1,4 +1,4 @@
-# shellcheck shell=bash disable=SC2154 # what .ci/run and the steps share
+# shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
 # apt repository: the release's repository with apt, served on 127.0.0.1
 # Its own step, after the release's, so that its time shows by itself:
 # the repository tests run on every .deb that the package presets made
