@@ -9,9 +9,9 @@
 # program; a program for another CPU than this one's is skipped, with a line
 # saying so.  It builds only the floors, in a scratch directory.
 #
-# A Linux program is measured against floor-CPU.S (one write and one exit
-# system call, no C runtime; x86_64 and aarch64, else the Linux builds are
-# skipped with a line saying so), the cheapest standard process (/bin/true) and
+# A Linux program is measured against floor-PROCESSOR.S, named as uname -m
+# names the CPU (one write and one exit system call, no C runtime; x86_64
+# and aarch64, else the Linux builds are skipped with a line saying so), the cheapest standard process (/bin/true) and
 # what a user would run instead (cat of the banner file).  A Windows
 # program (idbanner.exe) is measured under Wine against floor-windows.S
 # (WriteFile and ExitProcess, no C runtime), with the modules each loads;

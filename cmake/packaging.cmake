@@ -54,8 +54,19 @@ endfunction()
 # A tar's owners and order are made the same for every builder by Python
 # (packaging/normalise-tar.py): on Linux the system's, whose tarfile module
 # is the one that every builder with the python3 package has, not a
-# virtual environment's or pyenv's that comes first on PATH.
-if(NOT "tgz" IN_LIST IDBANNER_PACKAGE_FORMATS)
+# virtual environment's or pyenv's that comes first on PATH.  Found where
+# a format of the build is a tar: its normalise.cmake rewrites one.
+set(tar_formats "")
+foreach(format IN LISTS IDBANNER_PACKAGE_FORMATS)
+  set(normaliser ${PROJECT_SOURCE_DIR}/packaging/${format}/normalise.cmake)
+  if(EXISTS ${normaliser})
+    file(READ ${normaliser} text)
+    if(text MATCHES "idbanner_normalise_tar\\(")
+      list(APPEND tar_formats ${format})
+    endif()
+  endif()
+endforeach()
+if(NOT tar_formats)
   # No tar to normalise.
 elseif(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   idbanner_package_tool(python3 python3 "")

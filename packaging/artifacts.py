@@ -60,10 +60,12 @@ def format_of(path):
     return max(matches)[1]
 
 
-def members(path):
-    """The artifact's regular files, {path below the install prefix: (bytes, mode)}."""
+def members(path, top=None):
+    """The artifact's regular files, {path below the install prefix: (bytes, mode)};
+    top="" takes them below the root instead (a package of another prefix)."""
     module = FORMATS[format_of(path)]
-    top = getattr(module, "TOP", path.name[:-len(module.SUFFIX)])
+    if top is None:
+        top = getattr(module, "TOP", path.name[:-len(module.SUFFIX)])
     if getattr(module, "ZIP", False):
         with zipfile.ZipFile(path) as archive:
             entries = [(info.filename, archive.read(info), (info.external_attr >> 16) & 0o7777)
@@ -78,6 +80,9 @@ def members(path):
     found = {}
     for name, data, mode in entries:
         name = re.sub(r"^(\./)+", "", name)
+        if not top:
+            found[name] = (data, mode)
+            continue
         if not name.startswith(f"{top}/"):
             raise ValueError(f"{path.name}: {name} is not below {top}/")
         found[name[len(top) + 1:]] = (data, mode)

@@ -17,13 +17,15 @@ sources entry's Signed-By names it.  Nothing of the host's package state
 changes.  Install runs README.md's commands as written (the first line of
 the code block after each heading of "Install from the repository", with
 `sudo` a no-op and the address the local one); Upgrade brings a version
-bumped in a scratch clone (built once, for Upgrade and Rotation) and goes
+bumped in a scratch clone (built once, for Upgrade, Rotation and
+Previous) and goes
 back; Tampering and Signatures show that apt takes nothing whose hash or
 signature is wrong; Pinning that the repository replaces no package of
 another origin; Rotation that a client follows a change of key with
 nothing done by hand; Previous that the previous release's packages are
 taken only as their signed index says.  Published checks what a release
-made (--release-dir).  Every group needs root, for the mount namespace.
+made (--release-dir).  Every group but Published needs root, for the
+mount namespace.
 """
 
 import gzip

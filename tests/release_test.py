@@ -235,8 +235,10 @@ class Release(Group):
             with self.subTest(path.name):
                 texts = {path.name: path.read_bytes()}
                 if path in packages:
+                    # The keyring package installs below / (/etc, /usr/share).
+                    top = "" if path.name.startswith("idbanner-archive-keyring_") else None
                     texts.update((name, data) for name, (data, _) in
-                                 artifacts.members(path).items())
+                                 artifacts.members(path, top).items())
                     header = artifacts.header(path)
                     if header is not None:
                         texts["header"] = header.encode()

@@ -12,8 +12,9 @@
 # libc++, over musl's C headers.  The program calls only C library functions,
 # so nothing of libc++ or libc++abi is linked.
 #
-# The program is linked and stripped by the CPU's GNU binutils (GNU ld for
-# the host's own CPU, lld for another), named in tools.cmake.  The packages
+# The program is linked by GNU ld for the host's own CPU and by LLVM's lld
+# for another, and stripped by the CPU's GNU binutils, each named in
+# tools.cmake.  The packages
 # that a preset needs: `.ci/packages PRESET`.
 #
 # A dynamic program would need musl's loader on every machine it runs on,

@@ -4,8 +4,9 @@
 # packaging/txz/): its package.cmake, its artifact.py (a tar: SUFFIX
 # alone), its normalise.cmake (a tar's, as the .tar.gz has), the format in
 # the debian preset's IDBANNER_PACKAGE_FORMATS beside the .deb, and its
-# artifact's row in README's table.  Its tools are CPack's and Python's
-# own, so it has no packages file, and no linter.  Then the debian
+# artifact's row in README's table.  Its tools are CPack's and the python3
+# that the debian build's packages hold already, so it has no packages
+# file, and no linter.  Then the debian
 # workflow (its tests unpack the program from every artifact, which must
 # all hold the same bytes, list each artifact's files against the install
 # tree, and check that README names every artifact), and checks that the
