@@ -449,12 +449,13 @@ class Previous(AptGroup):
                    "--output", str(site / "apt/dists/stable/InRelease"),
                    str(site / "apt/dists/stable/Release")], env=gnupg_env())
 
+        # One package, or one architecture's index, of however many there are.
         def changed_package(site):
-            [deb] = site.glob("apt/pool/main/i/idbanner/*.deb")
+            deb = sorted(site.glob("apt/pool/main/i/idbanner/*.deb"))[0]
             deb.write_bytes(deb.read_bytes() + b"\0")
 
         def changed_index(site):
-            [index] = site.glob("apt/dists/stable/main/binary-*/Packages")
+            index = sorted(site.glob("apt/dists/stable/main/binary-*/Packages"))[0]
             index.write_text(index.read_text() + "\n")
 
         server, _ = self.served()
@@ -507,7 +508,10 @@ class Published(Group):
             with self.subTest(packages.parent.name):
                 self.assertEqual(gzip.decompress(packages.with_suffix(".gz").read_bytes()),
                                  packages.read_bytes())
-        check(["lintian", "--fail-on", "error,warning", str(keyring)])
+        # lintian leaves temporary files of its own in TMPDIR: one of the test's.
+        with tempfile.TemporaryDirectory() as lintian_tmp:
+            check(["lintian", "--fail-on", "error,warning", str(keyring)],
+                  env={**os.environ, "TMPDIR": lintian_tmp})
         sources = (repository / "idbanner.sources").read_text()
         self.assertIn("Signed-By: /usr/share/keyrings/idbanner-archive-keyring.pgp\n", sources)
         members = check(["dpkg-deb", "--contents", str(keyring)])
