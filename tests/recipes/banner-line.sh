@@ -40,16 +40,20 @@ program() {
 golden() {
     sed -i "3s|.*|$new_line|" tests/banner.txt
 }
-counts() { # FILE: the byte counts, LF and CRLF, in FILE
-    sed -i -E "s/\\b$old_bytes( bytes\\b| on Windows\\b)/$new_bytes\\1/g;
-               s/\\b$((old_bytes + lines))( bytes\\b| on Windows\\b)/$((new_bytes + lines))\\1/g" "$1"
+counts() { # FILE [SED-ADDRESS]: the byte counts, LF and CRLF, in FILE (in its lines of SED-ADDRESS)
+    sed -i -E "${2:-}{s/\\b$old_bytes( bytes\\b| on Windows\\b)/$new_bytes\\1/g;
+               s/\\b$((old_bytes + lines))( bytes\\b| on Windows\\b)/$((new_bytes + lines))\\1/g}" "$1"
 }
 readme() {
     sed -i "s|^$old_line\$|$new_line|" README.md
     counts README.md
 }
 changelog() {
-    counts CHANGELOG.md
+    # The newest entry's counts alone: the older entries tell of older releases.
+    local first second
+    first=$(grep -n -m 1 '^## idbanner ' CHANGELOG.md | cut -d: -f1)
+    second=$(awk -v first="$first" 'NR > first && /^## / { print NR - 1; exit }' CHANGELOG.md)
+    counts CHANGELOG.md "$first,${second:-\$}"
     awk -v said="- The banner's third line is now \`$new_line\`." '
         !done && /^## idbanner / { entry = 1 }
         entry && !done && /^- / { print said; done = 1 }
