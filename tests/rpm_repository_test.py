@@ -338,6 +338,15 @@ class Upgrade(Case):
         client.banner(self)
 
 
+def sign_repomd(keys, tree, fingerprint):
+    """The tree's repomd.xml.asc made again, by that key alone."""
+    asc = tree / "rpm" / "repodata" / "repomd.xml.asc"
+    asc.unlink()
+    keys.gpg("--pinentry-mode", "loopback", "--passphrase-file", str(keys.passphrase),
+             "--local-user", fingerprint, "--armor", "--detach-sign", "--output", str(asc),
+             str(asc.with_suffix("")))
+
+
 def flip_a_byte(path):
     data = bytearray(path.read_bytes())
     at = data.index(b"<revision>") + len(b"<revision>")
@@ -352,11 +361,7 @@ class Refused(Case):
 
         def stranger_package(out):
             # The packages signed by the stranger, the metadata by the key.
-            asc = out / "rpm" / "repodata" / "repomd.xml.asc"
-            asc.unlink()
-            self.keys.gpg("--pinentry-mode", "loopback", "--passphrase-file",
-                          str(self.keys.passphrase), "--local-user", key, "--armor",
-                          "--detach-sign", "--output", str(asc), str(asc.with_suffix("")))
+            sign_repomd(self.keys, out, key)
             (out / KEYRING).write_bytes(self.keys.public(key))
 
         def changed_repomd(out):
@@ -385,11 +390,7 @@ class Previous(Case):
         stranger = self.keys.make("stranger")
 
         def signed_by_stranger(tree):
-            asc = tree / "rpm" / "repodata" / "repomd.xml.asc"
-            asc.unlink()
-            self.keys.gpg("--pinentry-mode", "loopback", "--passphrase-file",
-                          str(self.keys.passphrase), "--local-user", stranger, "--armor",
-                          "--detach-sign", "--output", str(asc), str(asc.with_suffix("")))
+            sign_repomd(self.keys, tree, stranger)
             return "repomd.xml"
 
         def changed_primary(tree):
