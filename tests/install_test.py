@@ -427,10 +427,14 @@ class NamedTools(ScratchGroup):
         named = self.named()
         if not shutil.which("dpkg"):
             self.skipTest("no dpkg, to tell which package holds each tool")
+        # One dpkg -S for them all: it reads dpkg's whole file list each time.
+        # Its lines are "PACKAGE[:ARCH][, ...]: PATH".
+        said = check(["dpkg", "-S", *sorted({path for _, path in named.values()})])
+        owners = {path: packages.split(", ")[0].split(":")[0]
+                  for packages, _, path in (line.partition(": ") for line in said.splitlines())}
         for tool, (package, path) in named.items():
             with self.subTest(tool=tool, path=path):
-                owner = check(["dpkg", "-S", path]).split(": ")[0].split(":")[0]
-                self.assertEqual(package, owner)
+                self.assertEqual(package, owners.get(path))
 
     def test_a_missing_tool_names_its_package(self):
         # The strip, which decides the shipped bytes, missing from a
