@@ -27,9 +27,7 @@ grep -E '^(=== |release-root: |\+ )' "$work/root-builder.log"
     artifacts
     echo "$source_archive"
 } >"$work/binaries.list"
+# The same bytes as the host's, which step 40 linted: nothing to lint again.
 while read -r file; do
     same "$file" "$work/builder/out/$file"
 done <"$work/binaries.list"
-for deb in "$work"/builder/out/build/*/*.deb; do
-    packaging/deb/lint "$deb"
-done
