@@ -24,8 +24,10 @@ each "NAME (= VERSION)" is turned into NAME=VERSION:
      ...
 
 Installed-Build-Depends holds, as Debian's does, every package that the
-builds used, each with the version installed: the packages that
-.ci/packages names for the presets, dpkg's essential ones, and what each
+builds used, each with the version installed: the packages that build
+the presets (`.ci/packages --without-tests`: their tests' tools, which
+cannot change a build's bytes, are not among them; the builds name each
+tool they run), dpkg's essential ones, and what each
 of those depends on (Depends and Pre-Depends, not Recommends, as
 .ci/packages installs them), followed through every package as it is
 installed: in a group of alternatives, the first that is installed; a
@@ -143,8 +145,8 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("presets", nargs="+")
     args = parser.parse_args()
-    named = subprocess.run([str(TOP / ".ci" / "packages"), *args.presets], check=True,
-                           capture_output=True, text=True).stdout.split()
+    named = subprocess.run([str(TOP / ".ci" / "packages"), "--without-tests", *args.presets],
+                           check=True, capture_output=True, text=True).stdout.split()
     environment = Environment()
     foreign = subprocess.run(["dpkg", "--print-foreign-architectures"], check=True,
                              capture_output=True, text=True).stdout.split()

@@ -374,9 +374,9 @@ class Environment(Group):
     """The published build environment (idbanner-VERSION.buildinfo) is the
     one that dpkg-query shows on the machine that built the release: its
     Debian release and architectures, every package at its installed
-    version, every package that .ci/packages names for the presets built,
-    each listed package's dependencies listed too, and nothing listed that
-    no other one needs."""
+    version, every package that builds the presets built (.ci/packages
+    --without-tests), each listed package's dependencies listed too, and
+    nothing listed that no other one needs."""
 
     needs = ("release_dir", "version")
 
@@ -436,7 +436,7 @@ class Environment(Group):
     def test_every_package_that_the_presets_need_is_listed(self):
         presets = self.fields["Build-Presets"].split()
         self.assertGreater(len(presets), 0)
-        named = check([str(SOURCE_DIR / ".ci" / "packages"), *presets]).split()
+        named = check([str(SOURCE_DIR / ".ci" / "packages"), "--without-tests", *presets]).split()
         for package in named:
             with self.subTest(package):
                 bare = package[:-len(f":{self.native}")] if package.endswith(
@@ -446,7 +446,7 @@ class Environment(Group):
     def test_the_list_is_closed_and_holds_nothing_unneeded(self):
         names = {package.split(":")[0] for package in self.listed}
         provided = set(names)
-        needed = set(check([str(SOURCE_DIR / ".ci" / "packages"),
+        needed = set(check([str(SOURCE_DIR / ".ci" / "packages"), "--without-tests",
                             *self.fields["Build-Presets"].split()]).split())
         needed = {package.split(":")[0] for package in needed}
         for package in self.listed:
