@@ -70,6 +70,16 @@ def tree(top):
     return found
 
 
+# A named tool in the cache: its name, its package and its path.
+NAMED_TOOL = re.compile(r"(?m)^//The (\w+) program, from (\S+) \(cmake/toolchains/tools\.cmake\)\n"
+                        r"CMAKE_\1:FILEPATH=(.*)$")
+
+
+def named_tools(cache):
+    """The named tools of a cache: {tool: (package, path)}."""
+    return {tool: (package, path) for tool, package, path in NAMED_TOOL.findall(cache)}
+
+
 class ScratchGroup(Group):
     def scratch(self):
         directory = tempfile.TemporaryDirectory()
@@ -90,8 +100,13 @@ class ScratchBuild(ScratchGroup):
     def setUpClass(cls):
         super().setUpClass()
         cls.build = Path(options.scratch_build)
+        # Each tool that the build names is given in the cache as another
+        # program (true), which the build must replace (NamedTools reads
+        # the cache); the program's bytes, checked below, show it did.
+        named = named_tools((Path(options.build_dir) / "CMakeCache.txt").read_text())
+        given = [f"-DCMAKE_{tool}={shutil.which('true')}" for tool in named]
         check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(cls.build), "-G", options.generator,
-               *options.configure_option, "-DBUILD_TESTING=OFF"])
+               *options.configure_option, "-DBUILD_TESTING=OFF", *given])
         check([options.cmake, "--build", str(cls.build)])
         shipped = Path(options.program)
         if (cls.build / shipped.name).read_bytes() != shipped.read_bytes():
@@ -392,27 +407,18 @@ class DebugBuild(ScratchGroup):
 
 # A program that the build names (cmake/toolchains/tools.cmake), as the
 # cache holds it: its tool and its path.
-# A named tool in the cache: its name, its package and its path.
-NAMED_TOOL = re.compile(r"(?m)^//The (\w+) program, from (\S+) \(cmake/toolchains/tools\.cmake\)\n"
-                        r"CMAKE_\1:FILEPATH=(.*)$")
 MISSING_TOOL = re.compile(r"No (\S+) found; on Debian or Ubuntu, apt-get install (\S+)")
 
 
-class NamedTools(ScratchGroup):
+class NamedTools(ScratchBuild):
     """The strip, the archiver, the linker and the rest are the programs
     that the build names, each at its place: one missing there stops
     configure with one line that names the Debian package that puts it
-    there, and a tool given in the cache is not taken for it."""
-
-    needs = ("build_dir", "cmake")
-
-    @staticmethod
-    def named_in(cache):
-        """The named tools of a cache: {tool: (package, path)}."""
-        return {tool: (package, path) for tool, package, path in NAMED_TOOL.findall(cache)}
+    there, and a tool given in the cache is not taken for it (the scratch
+    build is configured with each given as another program)."""
 
     def named(self):
-        named = self.named_in((Path(options.build_dir) / "CMakeCache.txt").read_text())
+        named = named_tools((Path(options.build_dir) / "CMakeCache.txt").read_text())
         if not named:
             self.skipTest("this build names no tools (a host without Debian's multiarch)")
         return named
@@ -459,14 +465,11 @@ class NamedTools(ScratchGroup):
 
     def test_the_cache_holds_no_other_tool(self):
         named = self.named()
-        build = self.scratch() / "build"
-        check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(build), "-G", options.generator,
-               *options.configure_option, "-DBUILD_TESTING=OFF",
-               *(f"-DCMAKE_{tool}={shutil.which('true')}" for tool in named)])
-        cache = (build / "CMakeCache.txt").read_text()
-        self.assertEqual(self.named_in(cache), named)
+        cache = (self.build / "CMakeCache.txt").read_text()
+        self.assertEqual(named_tools(cache), named)
         if "STRIP" in named:
-            self.assertIn(f'"{named["STRIP"][1]}"', (build / "cmake_install.cmake").read_text())
+            self.assertIn(f'"{named["STRIP"][1]}"',
+                          (self.build / "cmake_install.cmake").read_text())
 
 
 if __name__ == "__main__":
