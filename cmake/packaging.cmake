@@ -6,9 +6,11 @@
 # one, makes the artifact the same bytes for every builder; its artifact.py
 # tells the tests how to list and unpack it; its lint, if it has one, is
 # CI's check of it; its packages, if its tools need any, the Debian
-# packages that .ci/packages names for each build that makes the format;
-# its cpack-options.cmake, if it has one, what it needs of cpack's
-# settings as cpack runs (packaging/cpack-options.cmake.in).  Beside each artifact goes its SHA-256 checksum, and two
+# packages that .ci/packages names for each build that makes the format,
+# and its test-packages those that read and lint it; its
+# cpack-options.cmake, if it has one, what it needs of cpack's settings as
+# cpack runs (packaging/cpack-options.cmake.in); any other file is one that
+# these read, saying in its opening lines what it is.  Beside each artifact goes its SHA-256 checksum, and two
 # runs of the same build give the same bytes (packaging/cpack-options.cmake.in).
 if(NOT IDBANNER_PACKAGE_FORMATS)
   if(WIN32)
