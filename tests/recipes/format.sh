@@ -4,15 +4,16 @@
 # packaging/txz/): its package.cmake, its artifact.py (a tar: SUFFIX
 # alone), its normalise.cmake (a tar's, as the .tar.gz has), the format in
 # the debian preset's IDBANNER_PACKAGE_FORMATS beside the .deb, and its
-# artifact's row in README's table.  Its tools are CPack's and the python3
-# that the debian build's packages hold already, so it has no packages
-# file, and no linter.  Then the debian
+# artifact's row in README's table.  Its tools are CPack's and python3,
+# which rewrites a tar: its packages file names python3, and the debian
+# build's line of .ci/packages names the format; it has no linter.  Then
+# the debian
 # workflow (its tests unpack the program from every artifact, which must
 # all hold the same bytes, list each artifact's files against the install
 # tree, and check that README names every artifact), and checks that the
 # .tar.xz was made, that it is listed as a txz, that its program prints
-# the banner, and that it is normalised (normalise-tar.py leaves its bytes
-# as they are).
+# the banner, that it is normalised (normalise-tar.py leaves its bytes as
+# they are), and that python3 is among the packages that build debian.
 #
 #   tests/recipes/format.sh [--files | --leave-out FILE]
 set -euo pipefail
@@ -23,6 +24,8 @@ recipe_files=(
     packaging/txz/package.cmake
     packaging/txz/artifact.py
     packaging/txz/normalise.cmake
+    packaging/txz/packages
+    .ci/packages
     CMakePresets.json
     README.md
 )
@@ -52,6 +55,15 @@ normaliser() {
 idbanner_normalise_tar()
 CMAKE
 }
+packages() {
+    mkdir -p packaging/txz
+    printf '%s\n' '# What the tools of the .tar.xz format need: python3, which rewrites' \
+        '# the tar (normalise.cmake, packaging/normalise-tar.py).' python3 >packaging/txz/packages
+}
+ci_packages() {
+    # shellcheck disable=SC2016 # .ci/packages' own $(...), as written there
+    sed -i 's/^\(    \[debian\]=".*\)\$(format_packages deb)"$/\1$(format_packages deb txz)"/' .ci/packages
+}
 preset() {
     python3 - <<'PYTHON'
 import json
@@ -71,6 +83,8 @@ readme() {
 recipe_edit packaging/txz/package.cmake package
 recipe_edit packaging/txz/artifact.py artifact
 recipe_edit packaging/txz/normalise.cmake normaliser
+recipe_edit packaging/txz/packages packages
+recipe_edit .ci/packages ci_packages
 recipe_edit CMakePresets.json preset
 recipe_edit README.md readme
 recipe_touched
@@ -94,3 +108,7 @@ epoch=$(python3 -c 'import sys, tarfile; print(tarfile.open(sys.argv[1]).getmemb
 cp "$archive" "$recipe_scratch/again.tar.xz"
 python3 packaging/normalise-tar.py "$epoch" "$recipe_scratch/again.tar.xz"
 cmp "$archive" "$recipe_scratch/again.tar.xz" || fail "$archive is not as packaging/normalise-tar.py makes it"
+
+recipe_step "python3 is among the packages that build debian"
+tr ' ' '\n' <<<"$(bash .ci/packages --without-tests debian)" | grep -qx python3 ||
+    fail ".ci/packages --without-tests debian does not name python3, which the .tar.xz needs"
