@@ -1,7 +1,8 @@
 # shellcheck shell=sh
 # What the scripts read of the build's configuration, one way each: sourced
-# by .ci/run, .ci/workflows, packaging/release, packaging/tag-release and
-# bench/bench.sh, from the checkout's top.
+# by .ci/run, .ci/workflows, .ci/release-root's builder, packaging/release,
+# packaging/tag-release, bench/bench.sh and tests/recipes/cpu.sh, from the
+# checkout's top.
 
 # presets KIND: the presets of CMakePresets.json of that kind (configure,
 # build, test, package, workflow), a name a line, as cmake lists them.

@@ -2,7 +2,8 @@
 """Checks of what a build tree installs and packages, and of how the
 project configures: run against a configured and built tree.
 
-    python3 tests/install_test.py --build-dir build/default --cmake cmake [--cpack cpack] \\
+    python3 tests/install_test.py --build-dir build/default --cmake cmake \\
+        --program build/default/idbanner --scratch-build SCRATCH [--cpack cpack] \\
         [--groff groff] [--readelf readelf --linkage static --libc glibc] [--native] -v
 """
 
@@ -101,8 +102,8 @@ class ScratchBuild(ScratchGroup):
         super().setUpClass()
         cls.build = Path(options.scratch_build)
         # Each tool that the build names is given in the cache as another
-        # program (true), which the build must replace (NamedTools reads
-        # the cache); the program's bytes, checked below, show it did.
+        # program (true), which the build must replace: NamedTools reads
+        # the cache for it.
         named = named_tools((Path(options.build_dir) / "CMakeCache.txt").read_text())
         given = [f"-DCMAKE_{tool}={shutil.which('true')}" for tool in named]
         check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(cls.build), "-G", options.generator,
@@ -405,8 +406,8 @@ class DebugBuild(ScratchGroup):
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
 
 
-# A program that the build names (cmake/toolchains/tools.cmake), as the
-# cache holds it: its tool and its path.
+# What configure says of a named tool that is not at its place: its path
+# and its package.
 MISSING_TOOL = re.compile(r"No (\S+) found; on Debian or Ubuntu, apt-get install (\S+)")
 
 

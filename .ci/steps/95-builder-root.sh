@@ -3,8 +3,8 @@
 # Every package preset's program and artifact, and the source archive, as
 # the builder's root made them (another user, umask, time zone, locale,
 # path and a CR LF checkout, on a fresh root of this release holding only
-# what the buildinfo names): the same bytes as this tree's, which root
-# built here.
+# what the buildinfo names, and git, which clones and makes the source
+# archive): the same bytes as this tree's, which root built here.
 started=$SECONDS
 if ! wait "$builder_pid"; then
     cat "$work/root-builder.log"
