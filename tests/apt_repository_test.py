@@ -17,7 +17,7 @@ sources entry's Signed-By names it.  Nothing of the host's package state
 changes.  Install runs README.md's commands as written (the first line of
 the code block after each heading of "Install from the repository", with
 `sudo` a no-op and the address the local one); Upgrade brings a version
-bumped in a scratch clone (built once, for Upgrade, Rotation and
+bumped in a scratch clone (tests/next-version.sh; built once, for Upgrade, Rotation and
 Previous) and goes
 back; Tampering and Signatures show that apt takes nothing whose hash or
 signature is wrong; Pinning that the repository replaces no package of
@@ -119,15 +119,7 @@ def bumped_debs():
         started = time.monotonic()
         clone = Scratch.path() / "bumped"
         check(["git", "clone", "--quiet", str(SOURCE_DIR), str(clone)])
-        lists = clone / "CMakeLists.txt"
-        old = re.search(r"^  VERSION (\d+\.\d+\.)(\d+)$", lists.read_text(), re.MULTILINE)
-        new = f"{old.group(1)}{int(old.group(2)) + 1}"
-        lists.write_text(lists.read_text().replace(old.group(0), f"  VERSION {new}", 1))
-        changelog = clone / "CHANGELOG.md"
-        text = changelog.read_text()
-        at = text.index("## idbanner ")
-        changelog.write_text(text[:at] + f"## idbanner {new} ({time.strftime('%Y-%m-%d')})\n\n"
-                             "- A patch release: nothing changed for users.\n\n" + text[at:])
+        new = check(["bash", str(SOURCE_DIR / "tests" / "next-version.sh"), str(clone)]).strip()
         build = clone / "build" / "debian"
         check(["cmake", "--preset", "debian", "-B", str(build), "-DBUILD_TESTING=OFF"], cwd=clone)
         check(["cmake", "--build", str(build)], cwd=clone)

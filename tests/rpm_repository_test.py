@@ -6,7 +6,8 @@ itself, served over HTTP on 127.0.0.1:
 
 The .rpm given is a build's, unsigned.  The next two versions are built
 once for the whole run: a scratch clone of HEAD gets HACKING's version
-bump (project(VERSION) and a new first CHANGELOG.md entry), its
+bump (tests/next-version.sh: project(VERSION) and a new first
+CHANGELOG.md entry), its
 linux-musl preset is built without tests and packed, and bumped again.
 Each case makes its own throwaway OpenPGP keys (GNUPGHOME in its
 scratch) and repositories, and publishes them in turn at one address,
@@ -100,18 +101,7 @@ class Bumped:
 
     @staticmethod
     def bump_and_build(clone):
-        cmakelists = (clone / "CMakeLists.txt").read_text()
-        old = re.search(r"^  VERSION ([0-9.]+)$", cmakelists, re.M).group(1)
-        major_minor, patch = old.rsplit(".", 1)
-        new = f"{major_minor}.{int(patch) + 1}"
-        (clone / "CMakeLists.txt").write_text(
-            cmakelists.replace(f"\n  VERSION {old}\n", f"\n  VERSION {new}\n"))
-        changelog = (clone / "CHANGELOG.md").read_text()
-        first = changelog.index("## idbanner ")
-        date = re.search(r"\((\d{4}-\d\d-\d\d)\)", changelog[first:]).group(1)
-        (clone / "CHANGELOG.md").write_text(
-            f"{changelog[:first]}## idbanner {new} ({date})\n\n"
-            f"- A patch release: nothing changed for users.\n\n{changelog[first:]}")
+        new = check(["bash", str(SOURCE_DIR / "tests" / "next-version.sh"), str(clone)]).strip()
         check(["cmake", "--preset", "linux-musl", "-DBUILD_TESTING=OFF"], cwd=clone)
         check(["cmake", "--build", "--preset", "linux-musl"], cwd=clone)
         check(["cpack", "--preset", "linux-musl"], cwd=clone)

@@ -1,7 +1,8 @@
 #!/bin/bash
 # HACKING.md's recipe for a new version, tried: in a scratch
 # clone of HEAD, the next patch version in project(VERSION) of
-# CMakeLists.txt and a new top entry of CHANGELOG.md; then the workflow
+# CMakeLists.txt and a new top entry of CHANGELOG.md (tests/
+# next-version.sh, each file's edit apart); then the workflow
 # of debian (the program, its manual page, the .deb, whose Debian
 # changelog is made from CHANGELOG.md, and the docs test's check that the
 # changelog begins with this version), and checks that the artifact is
@@ -29,17 +30,9 @@ new=${old%.*}.$((${old##*.} + 1))
 date=$(date -u +%F)
 echo "from $old to $new ($date)"
 
-bump() {
-    sed -i "s/^  VERSION $old\$/  VERSION $new/" CMakeLists.txt
-}
-new_entry() {
-    awk -v entry="## idbanner $new ($date)" '
-        !done && /^## idbanner / { print entry "\n\n- A patch release: nothing changed for users.\n"; done = 1 }
-        { print }' CHANGELOG.md >CHANGELOG.md.new
-    mv CHANGELOG.md.new CHANGELOG.md
-}
-recipe_edit CMakeLists.txt bump
-recipe_edit CHANGELOG.md new_entry
+# The changelog's edit first: each reads the version from CMakeLists.txt.
+recipe_edit CHANGELOG.md tests/next-version.sh --only CHANGELOG.md .
+recipe_edit CMakeLists.txt tests/next-version.sh --only CMakeLists.txt .
 recipe_touched
 
 recipe_workflow debian
