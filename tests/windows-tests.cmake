@@ -30,11 +30,12 @@ if(NOT groups)
   message(FATAL_ERROR "${groups_file} lists no group")
 endif()
 # Each group runs the program that the build made, and again, as
-# Shipped<group>, the one that the zip holds (tests/CMakeLists.txt).
+# Shipped<group>, the one that the zip holds, where a python3 unpacks it
+# (tests/CMakeLists.txt: the Unpack fixture).
 set(shipped_groups)
 foreach(group IN LISTS groups)
   add_test(NAME ${group} COMMAND windows_test ${group} $<TARGET_FILE:idbanner> ${golden})
-  if(Python3_Interpreter_FOUND)
+  if(IDBANNER_PYTHON)
     add_test(NAME Shipped${group} COMMAND windows_test ${group} ${shipped_program} ${golden})
     list(APPEND shipped_groups Shipped${group})
   endif()
