@@ -3,17 +3,18 @@
 # scratch clone of HEAD, a .tar.xz (CPack's TXZ generator, folder
 # packaging/txz/): its package.cmake, its artifact.py (a tar: SUFFIX
 # alone), its normalise.cmake (a tar's, as the .tar.gz has), the format in
-# the debian preset's IDBANNER_PACKAGE_FORMATS beside the .deb, and its
-# artifact's row in README's table.  Its tools are CPack's and python3,
-# which rewrites a tar: its packages file names python3, and the debian
-# build's line of .ci/packages names the format; it has no linter.  Then
-# the debian
-# workflow (its tests unpack the program from every artifact, which must
-# all hold the same bytes, list each artifact's files against the install
-# tree, and check that README names every artifact), and checks that the
-# .tar.xz was made, that it is listed as a txz, that its program prints
-# the banner, that it is normalised (normalise-tar.py leaves its bytes as
-# they are), and that python3 is among the packages that build debian.
+# the debian preset's IDBANNER_PACKAGE_FORMATS beside the .deb, which the
+# presets that inherit it (debian-arm64, debian-armhf) take too, and their
+# artifacts' rows in README's table.  Its tools are CPack's and python3,
+# which rewrites a tar: its packages file names python3, and the lines of
+# .ci/packages of the debian builds (debian's and each debian-DEBIAN's)
+# name the format; it has no linter.  Then the workflows of the three (their
+# tests unpack the program from every artifact, which must all hold the
+# same bytes, list each artifact's files against the install tree, and
+# check that README names every artifact), and checks that the .tar.xz was
+# made, that it is listed as a txz, that its program prints the banner,
+# that it is normalised (normalise-tar.py leaves its bytes as they are),
+# and that python3 is among the packages that build each of the three.
 #
 #   tests/recipes/format.sh [--files | --leave-out FILE]
 set -euo pipefail
@@ -62,7 +63,7 @@ packages() {
 }
 ci_packages() {
     # shellcheck disable=SC2016 # .ci/packages' own $(...), as written there
-    sed -i 's/^\(    \[debian\]=".*\)\$(format_packages deb)"$/\1$(format_packages deb txz)"/' .ci/packages
+    sed -i 's/\$(format_packages deb)"$/$(format_packages deb txz)"/' .ci/packages
 }
 preset() {
     python3 - <<'PYTHON'
@@ -78,7 +79,8 @@ with open("CMakePresets.json", "w") as file:
 PYTHON
 }
 readme() {
-    sed -i "/^| \`idbanner_VERSION_amd64.deb\` |/a | \`idbanner-VERSION-linux-x86_64-glibc.tar.xz\` | the Debian build's program as a .tar.xz |" README.md
+    sed -i -e "/^| \`idbanner_VERSION_amd64.deb\` |/a | \`idbanner-VERSION-linux-x86_64-glibc.tar.xz\` | the Debian build's program as a .tar.xz |" \
+        -e "/^| \`idbanner_VERSION_arm64.deb\`, /a | \`idbanner-VERSION-linux-aarch64-glibc.tar.xz\`, \`idbanner-VERSION-linux-armhf-glibc.tar.xz\` | the same, for Debian's arm64 and armhf |" README.md
 }
 recipe_edit packaging/txz/package.cmake package
 recipe_edit packaging/txz/artifact.py artifact
@@ -90,6 +92,8 @@ recipe_edit README.md readme
 recipe_touched
 
 recipe_workflow debian
+recipe_workflow debian-arm64
+recipe_workflow debian-armhf
 
 recipe_step "the .tar.xz was made, is read as a txz, and its program prints the banner"
 version=$(configured CMAKE_PROJECT_VERSION debian)
@@ -109,6 +113,8 @@ cp "$archive" "$recipe_scratch/again.tar.xz"
 python3 packaging/normalise-tar.py "$epoch" "$recipe_scratch/again.tar.xz"
 cmp "$archive" "$recipe_scratch/again.tar.xz" || fail "$archive is not as packaging/normalise-tar.py makes it"
 
-recipe_step "python3 is among the packages that build debian"
-tr ' ' '\n' <<<"$(bash .ci/packages --without-tests debian)" | grep -qx python3 ||
-    fail ".ci/packages --without-tests debian does not name python3, which the .tar.xz needs"
+recipe_step "python3 is among the packages that build each of the three"
+for build in debian debian-arm64 debian-armhf; do
+    tr ' ' '\n' <<<"$(bash .ci/packages --without-tests "$build")" | grep -qx python3 ||
+        fail ".ci/packages --without-tests $build does not name python3, which the .tar.xz needs"
+done
