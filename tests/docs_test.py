@@ -140,7 +140,9 @@ class Artifacts(Group):
 class Prerequisites(Group):
     """The README's first command names the default build's packages, as
     .ci/packages lists them for CI, and every other document that installs
-    a build's packages asks .ci/packages for them, naming a build it has."""
+    a build's packages asks .ci/packages for them (`apt-get install
+    $(.ci/packages BUILD...)` or `.ci/packages --install BUILD...`),
+    naming builds it has."""
 
     tools = {"bash": "bash"}
 
@@ -158,14 +160,16 @@ class Prerequisites(Group):
     def test_every_other_install_line_asks_ci_packages(self):
         builds = set(self.ci_packages())
         for document in DOCUMENTS:
-            if document == README:
-                continue
             with self.subTest(document.name):
-                for line in re.findall(r"apt-get install ([^\n`]*)", text(document)):
-                    asked = re.fullmatch(r"\$\(\.ci/packages ([\w -]+)\)", line.strip())
-                    self.assertIsNotNone(asked, line)
+                asked = re.findall(r"\.ci/packages --install ([\w -]+)", text(document))
+                if document != README:
+                    for line in re.findall(r"apt-get install ([^\n`]*)", text(document)):
+                        command = re.fullmatch(r"\$\(\.ci/packages ([\w -]+)\)", line.strip())
+                        self.assertIsNotNone(command, line)
+                        asked.append(command.group(1))
+                for line in asked:
                     # PRESET, BUILD: a recipe's placeholder.
-                    named = {name for name in asked.group(1).split() if not name.isupper()}
+                    named = {name for name in line.split() if not name.isupper()}
                     self.assertLessEqual(named, builds, line)
 
 
