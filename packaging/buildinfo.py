@@ -26,8 +26,9 @@ each "NAME (= VERSION)" is turned into NAME=VERSION:
 Installed-Build-Depends holds, as Debian's does, every package that the
 builds used, each with the version installed: the packages that build
 the presets (`.ci/packages --without-tests`: their tests' tools, which
-cannot change a build's bytes, are not among them; the builds name each
-tool they run), dpkg's essential ones, and what each
+cannot change a build's bytes, are not among them; the binutils and
+packaging tools that the builds run are named, found only in those
+packages), dpkg's essential ones, and what each
 of those depends on (Depends and Pre-Depends, not Recommends, as
 .ci/packages installs them), followed through every package as it is
 installed: in a group of alternatives, the first that is installed; a
