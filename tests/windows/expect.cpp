@@ -1,3 +1,5 @@
+// What expect.h declares: the golden banner read from its file, and each
+// check of a run against it, reported as a case.
 #include "expect.h"
 
 #include "harness.h"

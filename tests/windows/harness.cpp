@@ -1,3 +1,5 @@
+// What harness.h declares: the cases' tally and their report, and the
+// set-up failure that ends a run.
 #include "harness.h"
 
 #include <windows.h>

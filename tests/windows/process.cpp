@@ -1,3 +1,5 @@
+// What process.h declares: the handles, pipes and files, and the runner
+// that starts the program with CreateProcessW and waits for it.
 #include "process.h"
 
 #include "harness.h"
