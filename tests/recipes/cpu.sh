@@ -83,14 +83,12 @@ done
 [ "${#missing[@]}" -eq 0 ] || fail "not installed: ${missing[*]}"
 
 recipe_step "CI's list of presets has linux-$cpu"
-# shellcheck source=packaging/presets.sh
-. packaging/presets.sh
 presets workflow | grep -qxF "linux-$cpu" || fail "no workflow preset linux-$cpu"
 
 recipe_workflow "linux-$cpu"
 
 recipe_step "its artifact holds an aarch64 program"
-version=$(configured CMAKE_PROJECT_VERSION "linux-$cpu")
+version=$(configured_version "build/linux-$cpu")
 archive=build/linux-$cpu/idbanner-$version-linux-$cpu.tar.gz
 [ -f "$archive" ] || fail "no $archive"
 python3 packaging/artifacts.py "build/linux-$cpu" "$version"

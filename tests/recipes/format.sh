@@ -96,7 +96,7 @@ recipe_workflow debian-arm64
 recipe_workflow debian-armhf
 
 recipe_step "the .tar.xz was made, is read as a txz, and its program prints the banner"
-version=$(configured CMAKE_PROJECT_VERSION debian)
+version=$(configured_version build/debian)
 archive=build/debian/idbanner-$version-linux-x86_64-glibc.tar.xz
 [ -f "$archive" ] || fail "no $archive"
 listed=$(python3 packaging/artifacts.py build/debian "$version")

@@ -60,6 +60,9 @@ recipe_start() {
     cd "$recipe_scratch/tree" || exit
     git fetch -q "$recipe_top" HEAD
     git -c advice.detachedHead=false checkout -q --detach FETCH_HEAD
+    # What the scripts read of a build (configured_version, presets).
+    # shellcheck source=packaging/presets.sh
+    . packaging/presets.sh
     [ -z "$recipe_leave_out" ] || echo "leaving out the edit of $recipe_leave_out"
 }
 
@@ -129,9 +132,4 @@ recipe_workflow() {
         cat "$log"
         fail "workflow $1 failed after $((SECONDS - started)) s"
     fi
-}
-
-# configured VARIABLE PRESET: a variable of the preset's configured cache.
-configured() {
-    sed -n "s/^$1:[A-Z]*=//p" "build/$2/CMakeCache.txt"
 }

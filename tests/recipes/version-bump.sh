@@ -38,7 +38,7 @@ recipe_touched
 recipe_workflow debian
 
 recipe_step "the artifact is named with $new alone"
-[ "$(configured CMAKE_PROJECT_VERSION debian)" = "$new" ] || fail "debian configured another version"
+[ "$(configured_version build/debian)" = "$new" ] || fail "debian configured another version"
 made=$(python3 packaging/artifacts.py build/debian "$new")
 echo "$made"
 [ -n "$made" ] || fail "build/debian has no artifact of $new"
