@@ -92,6 +92,9 @@ version=$(configured_version "build/linux-$cpu")
 archive=build/linux-$cpu/idbanner-$version-linux-$cpu.tar.gz
 [ -f "$archive" ] || fail "no $archive"
 python3 packaging/artifacts.py "build/linux-$cpu" "$version"
-machine=$(tar -xOzf "$archive" "idbanner-$version-linux-$cpu/bin/idbanner" | od -An -tu2 -j18 -N2 | tr -d ' ')
+# Taken out first: od stops reading after its two bytes, which would end a
+# tar writing into its pipe with SIGPIPE.
+tar -xzf "$archive" -C "$recipe_scratch" "idbanner-$version-linux-$cpu/bin/idbanner"
+machine=$(od -An -tu2 -j18 -N2 "$recipe_scratch/idbanner-$version-linux-$cpu/bin/idbanner" | tr -d ' ')
 echo "ELF machine: $machine"
 [ "$machine" = 183 ] || fail "the program in $archive is not for aarch64 (machine $machine)"
