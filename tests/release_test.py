@@ -536,6 +536,8 @@ class Checking(Group):
                                   timeout=harness.TIMEOUT)
         finally:
             subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
+            subprocess.run(["gpgconf", "--remove-socketdir"], env=env, check=False,
+                           capture_output=True)
 
     def one_artifact(self):
         """What a user who wants the Windows zip downloads."""
@@ -720,6 +722,8 @@ class Refusals(Group):
                                    "--passphrase", "", "--armor", "--export-secret-keys"],
                                   env=env))
         subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
+        subprocess.run(["gpgconf", "--remove-socketdir"], env=env, check=False,
+                       capture_output=True)
         real = {"IDBANNER_CONTACT": "releases@idbanner.test",
                 "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner",
                 "IDBANNER_REPOSITORY_URL": "https://idbanner.forge.test",

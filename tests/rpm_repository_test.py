@@ -153,7 +153,8 @@ class Server:
 
 class Keys:
     """Throwaway OpenPGP keys, with a passphrase, in a GNUPGHOME of the
-    case's own, whose agent is stopped at the end."""
+    case's own, whose agent is stopped at the end and its socket directory
+    removed (one in /run/user/UID/gnupg outlives the GNUPGHOME)."""
 
     def __init__(self, scratch):
         self.home = scratch / "gnupg"
@@ -177,6 +178,8 @@ class Keys:
 
     def stop(self):
         subprocess.run(["gpgconf", "--kill", "all"], env=self.environment, check=False)
+        subprocess.run(["gpgconf", "--remove-socketdir"], env=self.environment, check=False,
+                       capture_output=True)
 
 
 def repository(keys, out, url, rpms, fingerprints, previous=None, keyring=None):
