@@ -16,7 +16,9 @@
 # program (idbanner.exe) is measured under Wine against floor-windows.S
 # (WriteFile and ExitProcess, no C runtime), with the modules each loads;
 # Wine's own start-up is most of each run, so that ratio understates the
-# difference on Windows itself.
+# difference on Windows itself.  It runs in a Wine prefix in the scratch
+# directory, whose server is killed at the end and whose server directory in
+# /tmp is removed then (tests/wine.sh stop).
 #
 # Wall time: hyperfine, in many short rounds that take all the commands in
 # turn; a round gives each command's median, and each figure is the median
@@ -53,8 +55,14 @@ done
 
 work=$(mktemp -d)
 wineserver=
+# The scratch goes, and with a Windows build, the server of the benchmark's
+# prefix is killed first, then its directory in /tmp removed (tests/wine.sh
+# stop: Wine leaves it).
 cleanup() {
-    [ -z "$wineserver" ] || WINEPREFIX=$work/wine-prefix "$wineserver" -k 2>/dev/null || :
+    if [ -n "$wineserver" ]; then
+        WINEPREFIX=$work/wine-prefix "$wineserver" -k 2>/dev/null || :
+        WINEPREFIX=$work/wine-prefix sh "$here/../tests/wine.sh" stop "$wineserver" || :
+    fi
     rm -rf "$work"
 }
 trap cleanup EXIT

@@ -89,7 +89,11 @@ class Scratch:
     def cleanup(cls):
         if cls.directory is not None:
             if cls.keys:
+                # The agent stopped, and its socket directory in
+                # /run/user/UID/gnupg, where there is one, removed.
                 subprocess.run(["gpgconf", "--kill", "all"], env=gnupg_env(), check=False,
+                               capture_output=True)
+                subprocess.run(["gpgconf", "--remove-socketdir"], env=gnupg_env(), check=False,
                                capture_output=True)
             cls.directory.cleanup()
             cls.directory = None

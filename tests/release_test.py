@@ -13,8 +13,10 @@ Release reads OUT: SHA256SUMS holds every published file but the
 signatures and verifies,
 gpgv accepts the signatures with the publisher's public key alone, the
 zip's program passes osslsigncode's verification against the certificate,
-prints the banner under Wine, and is the unsigned program plus a
-signature; the manifests carry the zip's URL and SHA-256.  Schemas
+prints the banner under Wine (in a scratch prefix, whose server is killed
+after, and its server directory in /tmp removed: tests/wine.sh stop), and
+is the unsigned program plus a signature; the manifests carry the zip's
+URL and SHA-256.  Schemas
 validates the manifests against winget's and Scoop's published schemas
 (--schemas, the directory that holds them).  Checking runs the commands of
 README.md's "Checking a download" on the release and on tampered
@@ -158,7 +160,9 @@ class Release(Group):
         if options.wine:
             env = {**os.environ, **WINE_ENVIRONMENT,
                    "WINEPREFIX": str(Path(scratch.name) / "wine-prefix")}
-            # The server of this prefix alone is stopped after the run.
+            # The server of this prefix alone is stopped after the run, and
+            # its directory in /tmp, which Wine leaves, removed (tests/wine.sh
+            # stop).
             wineserver = options.wineserver or "wineserver"
             try:
                 result = subprocess.run([options.wine, str(program)], capture_output=True,
@@ -166,6 +170,8 @@ class Release(Group):
             finally:
                 subprocess.run([wineserver, "-k"], env=env, check=False,
                                capture_output=True)
+                subprocess.run(["sh", str(SOURCE_DIR / "tests" / "wine.sh"), "stop",
+                                wineserver], env=env, check=False, capture_output=True)
             self.assertEqual((result.returncode, result.stdout), (0, GOLDEN_CRLF))
 
     def test_manifests_carry_the_zip_and_put_idbanner_on_path(self):
@@ -530,6 +536,8 @@ class Checking(Group):
                                   timeout=harness.TIMEOUT)
         finally:
             subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
+            subprocess.run(["gpgconf", "--remove-socketdir"], env=env, check=False,
+                           capture_output=True)
 
     def one_artifact(self):
         """What a user who wants the Windows zip downloads."""
@@ -714,6 +722,8 @@ class Refusals(Group):
                                    "--passphrase", "", "--armor", "--export-secret-keys"],
                                   env=env))
         subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
+        subprocess.run(["gpgconf", "--remove-socketdir"], env=env, check=False,
+                       capture_output=True)
         real = {"IDBANNER_CONTACT": "releases@idbanner.test",
                 "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner",
                 "IDBANNER_REPOSITORY_URL": "https://idbanner.forge.test",

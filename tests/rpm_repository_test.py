@@ -14,8 +14,14 @@ scratch) and repositories, and publishes them in turn at one address,
 where python3's http.server serves them; a client is dnf with an install
 root of its own (--installroot), with a configuration and repository
 directory of the case's own, so the host's dnf settings, repositories
-and rpm database are never read or changed.  dnf runs on Debian as
-Debian ships it, with --releasever given (no distribution release
+and rpm database are never read or changed.  libdnf, importing a
+repository's key, makes the user's runtime directory /run/user/UID, where
+gpg and Wine would then keep sockets that nothing removes: as root, where
+/run/user exists, each README command that a client runs (every dnf
+command among them) runs in a mount namespace of its own with a tmpfs
+over /run/user, which goes with it, so nothing of the host's changes
+there either.  dnf runs on Debian as Debian ships it, with --releasever
+given (no distribution release
 package is installed in the root to name one).  README.md's "With dnf"
 commands are run as written, with the host's paths turned into the
 root's and the address into the server's: the .repo file's download
@@ -147,7 +153,8 @@ class Server:
 
 class Keys:
     """Throwaway OpenPGP keys, with a passphrase, in a GNUPGHOME of the
-    case's own, whose agent is stopped at the end."""
+    case's own, whose agent is stopped at the end and its socket directory
+    removed (one in /run/user/UID/gnupg outlives the GNUPGHOME)."""
 
     def __init__(self, scratch):
         self.home = scratch / "gnupg"
@@ -171,6 +178,8 @@ class Keys:
 
     def stop(self):
         subprocess.run(["gpgconf", "--kill", "all"], env=self.environment, check=False)
+        subprocess.run(["gpgconf", "--remove-socketdir"], env=self.environment, check=False,
+                       capture_output=True)
 
 
 def repository(keys, out, url, rpms, fingerprints, previous=None, keyring=None):
@@ -227,9 +236,18 @@ class Client:
         return re.sub(r"\brpm ", f"rpm --root={self.root} ", command)
 
     def run(self, command):
-        """A README command run; its result."""
-        return subprocess.run(["bash", "-euo", "pipefail", "-c", self.translate(command)],
-                              capture_output=True, text=True, timeout=DNF_TIMEOUT, check=False)
+        """A README command run; its result.  As root where /run/user
+        exists, in a mount namespace of its own with a tmpfs over /run/user
+        (see the opening comment)."""
+        script = self.translate(command)
+        if os.geteuid() == 0 and os.path.isdir("/run/user"):
+            argv = ["unshare", "--mount", "--propagation", "private", "/bin/bash", "-euo",
+                    "pipefail", "-c", 'mount -t tmpfs tmpfs /run/user; eval "$1"', "client",
+                    script]
+        else:
+            argv = ["bash", "-euo", "pipefail", "-c", script]
+        return subprocess.run(argv, capture_output=True, text=True, timeout=DNF_TIMEOUT,
+                              check=False)
 
     def must(self, test, command):
         result = self.run(command)

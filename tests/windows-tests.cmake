@@ -46,7 +46,8 @@ if(shipped_groups)
 endif()
 
 # Under Wine, the tests run in a prefix of the build tree's own, which a
-# fixture makes before them and whose server it stops after them.
+# fixture makes before them and whose server it waits for after them,
+# removing then the server directory that Wine leaves in /tmp (wine.sh).
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
   # Its server, as the toolchain found it (cmake/toolchains/).

@@ -3,13 +3,29 @@
 # it, inside the build tree: the user's own ~/.wine is never touched.
 #
 #   wine.sh start WINE64 WINESERVER   make the prefix and start its server
-#   wine.sh stop WINESERVER           wait for that server to end
+#   wine.sh stop WINESERVER           wait for that server to end, then
+#                                     remove its directory in /tmp
 #
 # The server lingers for a second (linger) after its last client has gone
 # (wineserver -p), which spares each run of the program a server start, and
 # then ends by itself, Wine's services with it: nothing of Wine outlives a
-# test run by more than that, one that was interrupted or killed included.  stop waits for that end (wineserver -w) rather than killing the
-# server, so that another test run in the same prefix is never cut short.
+# test run by more than that, one that was interrupted or killed included.
+# stop waits for that end (wineserver -w) rather than killing the server, so
+# that another test run in the same prefix is never cut short.
+#
+# Debian's Wine keeps a prefix's server socket in a directory
+# ${TMPDIR:-/tmp}/wine-XXXXXX/server-DEV-INODE/ of a random name, which it
+# writes into the prefix's file "wineserver", and never removes: after the
+# server has ended, a lock file is left there, one directory for every
+# prefix ever used.  stop removes it, and the file, once the server has
+# ended: the next Wine start in the prefix makes a new one.  It touches only
+# a directory of that name, the user's own, that no server's socket is in
+# (another run in the prefix may have started a server meanwhile), and in it
+# only Wine's lock files.  Where the user has a runtime directory
+# (/run/user/UID), Wine keeps its server directory there, names none in the
+# prefix, and stop leaves it alone.  The benchmark (bench/bench.sh) and the
+# release test (tests/release_test.py) call stop too, for their own
+# prefixes.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the prefix}"
 linger=1
@@ -42,6 +58,30 @@ start)
 stop)
     # Nothing left to wait for is fine.
     "$2" -w || :
+    file=$WINEPREFIX/wineserver
+    [ -f "$file" ] || exit 0
+    name=$(cat "$file")
+    case $name in
+    wine-[[:alnum:]][[:alnum:]][[:alnum:]][[:alnum:]][[:alnum:]][[:alnum:]]) ;;
+    *) exit 0 ;;
+    esac
+    directory=${TMPDIR:-/tmp}/$name
+    if [ -L "$directory" ] || [ ! -d "$directory" ] || [ ! -O "$directory" ]; then
+        exit 0
+    fi
+    for socket in "$directory"/server-*/socket; do
+        if [ -e "$socket" ] || [ -L "$socket" ]; then
+            exit 0
+        fi
+    done
+    # rmdir, not rm -r: whatever else may be in there stays, and so does
+    # the directory, named in the file.
+    rm -f "$directory"/server-*/lock
+    for server in "$directory"/server-*; do
+        [ ! -d "$server" ] || rmdir "$server" 2>/dev/null || exit 0
+    done
+    rmdir "$directory" 2>/dev/null || exit 0
+    rm -f "$file"
     ;;
 *)
     echo "usage: wine.sh start WINE64 WINESERVER | stop WINESERVER" >&2

@@ -20,7 +20,10 @@ GNUPGHOME="$keys/gnupg" gpg --batch --pinentry-mode loopback --passphrase-file "
     --armor --export-secret-keys >"$keys/openpgp.asc"
 GNUPGHOME="$keys/gnupg" gpg --batch --armor --export >"$keys/public.asc"
 GNUPGHOME="$keys/gnupg" gpg --batch --export >"$keys/public.gpg"
+# The agent stopped, and its socket directory in /run/user/UID/gnupg,
+# where there is one, removed.
 GNUPGHOME="$keys/gnupg" gpgconf --kill all
+GNUPGHOME="$keys/gnupg" gpgconf --remove-socketdir 2>/dev/null || :
 git clone --quiet "$work/source.git" "$work/release/idbanner"
 (
     cd "$work/release/idbanner" || exit
