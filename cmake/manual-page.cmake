@@ -5,7 +5,17 @@ if(WIN32)
   return()
 endif()
 
-find_program(IDBANNER_GZIP gzip REQUIRED)
+# gzip makes shipped bytes: on Linux the one where Debian's gzip puts it, as
+# the binutils and cpack's programs are named (cmake/toolchains/tools.cmake),
+# not whichever comes first on PATH; elsewhere, the one found.
+if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
+  set(IDBANNER_GZIP /usr/bin/gzip)
+  if(NOT EXISTS ${IDBANNER_GZIP})
+    message(FATAL_ERROR "No /usr/bin/gzip found; on Debian or Ubuntu, apt-get install gzip")
+  endif()
+else()
+  find_program(IDBANNER_GZIP gzip REQUIRED)
+endif()
 add_custom_target(compressed-docs ALL)
 
 # idbanner_gzip(NAME): NAME.gz in the build tree, from NAME there.
