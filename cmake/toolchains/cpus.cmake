@@ -18,9 +18,10 @@
 #   IDBANNER_CPU_FORMATS      the formats (folders of packaging/) that its
 #                             portable musl build makes: its release artifacts
 #
-# Every other CPU than the build machine's has a preset of each kind,
-# named from its row: linux-<NAME>, its musl build, and debian-<DEBIAN>,
-# its Debian package; .ci/packages makes their packages from the row too.
+# Every other CPU than the build machine's has a preset linux-<NAME>, its
+# musl build, and every other Debian architecture of the table a preset
+# debian-<DEBIAN>, its Debian package, named from the rows; .ci/packages
+# makes their packages from the rows too.
 #
 # 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.  Its
 # exception tables would call for the unwinder, which a C program (as this

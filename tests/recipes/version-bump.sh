@@ -4,8 +4,9 @@
 # CMakeLists.txt and a new top entry of CHANGELOG.md (tests/
 # next-version.sh, each file's edit apart); then the workflow
 # of debian (the program, its manual page, the .deb, whose Debian
-# changelog is made from CHANGELOG.md, and the docs test's check that the
-# changelog begins with this version), and checks that the artifact is
+# changelog is made from CHANGELOG.md; configure checks that the changelog
+# begins with this version, and so does the docs test), and checks that
+# the artifact is
 # named with the new version alone, that the manual page and the .deb
 # carry it, and the Debian changelog's first entry is it.  The other
 # presets are not run: they name their artifacts and their Windows
