@@ -17,6 +17,7 @@ import stat
 import subprocess
 import sys
 import tempfile
+import unittest
 from pathlib import Path
 
 import harness
@@ -418,6 +419,14 @@ class NamedTools(ScratchBuild):
     there, and a tool given in the cache is not taken for it (the scratch
     build is configured with each given as another program)."""
 
+    @classmethod
+    def setUpClass(cls):
+        # Which package holds each tool is dpkg's to say: without it the
+        # group cannot run, and shows as skipped rather than half passed.
+        if not shutil.which("dpkg"):
+            raise unittest.SkipTest("no dpkg, to tell which package holds each tool")
+        super().setUpClass()
+
     def named(self):
         named = named_tools((Path(options.build_dir) / "CMakeCache.txt").read_text())
         if not named:
@@ -432,8 +441,6 @@ class NamedTools(ScratchBuild):
 
     def test_each_tool_is_its_packages(self):
         named = self.named()
-        if not shutil.which("dpkg"):
-            self.skipTest("no dpkg, to tell which package holds each tool")
         # One dpkg -S for them all: it reads dpkg's whole file list each time.
         # Its lines are "PACKAGE[:ARCH][, ...]: PATH".
         said = check(["dpkg", "-S", *sorted({path for _, path in named.values()})])
