@@ -156,8 +156,25 @@ def free_port():
         return probe.getsockname()[1]
 
 
+# python3's http.server, as `python3 -m http.server` runs it, but for
+# conditional requests: every publish replaces the site, and each
+# repository's files carry its fixed date, so a client asking whether the
+# InRelease changed since the last could be told 304 Not Modified when it
+# had (seen now and then with Debian 13's apt).  It serves the whole file.
+SERVE = """
+import functools, http.server, sys
+class Handler(http.server.SimpleHTTPRequestHandler):
+    def send_head(self):
+        del self.headers["If-Modified-Since"]
+        return super().send_head()
+handler = functools.partial(Handler, directory=sys.argv[2])
+http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
+"""
+
+
 class Server:
-    """python3 -m http.server serving site, on host, started and stopped here."""
+    """python3's http.server serving site (SERVE), on host, started and
+    stopped here."""
 
     def __init__(self, test, site, host="127.0.0.1"):
         self.site = site
@@ -165,8 +182,8 @@ class Server:
         self.port = free_port()
         self.url = f"http://{host}:{self.port}"
         self.process = subprocess.Popen(
-            [sys.executable, "-m", "http.server", str(self.port), "--bind", "127.0.0.1",
-             "--directory", str(site)], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            [sys.executable, "-c", SERVE, str(self.port), str(site)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         test.addCleanup(self.stop)
         deadline = time.monotonic() + 10
         while True:
@@ -431,9 +448,13 @@ class Rotation(AptGroup):
                 self.assertEqual(client.installed(), new)
                 client.banner(self)
         # Without the transition's keyring, the new key alone is refused:
-        # apt keeps the lists it had, and the version it had.
+        # apt keeps the lists it had, and the version it had.  It names the
+        # key it lacks by its long ID (gpgv's NO_PUBKEY) or by the
+        # fingerprint that ends in it (sqv's, from Debian 13 on).
         result = left_behind.run("apt-get update && apt-get upgrade")
-        self.assertIn(f"NO_PUBKEY {key('new')[-16:]}", result.stdout + result.stderr)
+        said = result.stdout + result.stderr
+        self.assertIn("The repository is not updated", said)
+        self.assertIn(key("new")[-16:], said)
         self.assertEqual(left_behind.installed(), self.version)
 
 
