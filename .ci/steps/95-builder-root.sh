@@ -2,7 +2,7 @@
 # reproducible programs, packages and source archive: the builder's root (.ci/release-root --builder), and README's rebuild in it
 # Every package preset's program and artifact, and the source archive, as
 # the builder's root made them (another user, umask, time zone, locale,
-# path and a CR LF checkout, on a fresh root of this release holding only
+# path and Git's core.autocrlf, on a fresh root of this release holding only
 # what the buildinfo names, and git, which clones and makes the source
 # archive): the same bytes as this tree's, which root built here.
 started=$SECONDS
