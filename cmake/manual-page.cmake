@@ -6,8 +6,9 @@ if(WIN32)
 endif()
 
 # gzip makes shipped bytes: on Linux the one where Debian's gzip puts it, as
-# the binutils and cpack's programs are named (cmake/toolchains/tools.cmake),
-# not whichever comes first on PATH; elsewhere, the one found.
+# the binutils and cpack's programs are named (cmake/toolchains/tools.cmake,
+# cmake/packaging.cmake), not whichever comes first on PATH; elsewhere, the
+# one found.
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   set(IDBANNER_GZIP /usr/bin/gzip)
   if(NOT EXISTS ${IDBANNER_GZIP})

@@ -10,8 +10,10 @@
 # and its test-packages those that read and lint it; its
 # cpack-options.cmake, if it has one, what it needs of cpack's settings as
 # cpack runs (packaging/cpack-options.cmake.in); any other file is one that
-# these read, a template or data, which says in its opening lines what it
-# is where its format lets it.  Beside each artifact goes its SHA-256
+# these read, or that the release's scripts read for a package of the
+# format (deb/keyring-lintian-overrides, the keyring package's), a
+# template or data, which says in its opening lines what it is where its
+# format lets it.  Beside each artifact goes its SHA-256
 # checksum, and two runs of the same build give the same bytes
 # (packaging/cpack-options.cmake.in).
 if(NOT IDBANNER_PACKAGE_FORMATS)

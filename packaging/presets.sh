@@ -1,6 +1,7 @@
 # shellcheck shell=sh
 # What the scripts read of the build's configuration, one way each: sourced
-# by .ci/run, .ci/workflows, .ci/release-root's builder, packaging/release,
+# by .ci/run, .ci/workflows, .ci/repository-tests, .ci/release-root's
+# builder, packaging/release,
 # packaging/tag-release, bench/bench.sh and tests/recipes/recipe.sh (every recipe's trial), from the
 # checkout's top.
 
