@@ -91,6 +91,26 @@ def close_of_standard_output_fails():
     return rules.load
 
 
+def seccomp_refusal():
+    """Why this machine loads no seccomp filter, or None where it does: tried
+    in a child, which exits at once.  qemu-user, for one, has no seccomp(2)."""
+    reader, writer = os.pipe()
+    child = os.fork()
+    if child == 0:
+        try:
+            os.close(reader)
+            close_of_standard_output_fails()()
+        except BaseException as error:  # whatever it is, the parent reports it
+            os.write(writer, f"{type(error).__name__}: {error}".encode())
+        finally:
+            os._exit(0)
+    os.close(writer)
+    with os.fdopen(reader, "rb") as messages:
+        refusal = messages.read().decode(errors="replace")
+    os.waitpid(child, 0)
+    return refusal or None
+
+
 class ProgramGroup(Group):
     needs = ("program",)
 
@@ -369,6 +389,13 @@ class FailingClose(ProgramGroup):
 
     modules = {"seccomp": "python3-seccomp"}
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        refusal = seccomp_refusal()
+        if refusal:
+            raise unittest.SkipTest(f"this machine loads no seccomp filter ({refusal})")
+
     def test_failing_close_after_the_bytes_have_left(self):
         path = self.scratch("out")
         with open(path, "wb") as output:
@@ -383,6 +410,16 @@ class TerminalWrite(ProgramGroup):
 
     needs = ("program",)
     tools = {"strace": "strace"}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # strace needs ptrace(2), which qemu-user and some containers refuse:
+        # tried on Python itself, as nothing of the program's can show.
+        tried = run(command=[options.strace, "-qq", "-o", os.devnull, sys.executable, "-c", ""])
+        if tried.returncode != 0:
+            refusal = tried.stderr.decode(errors="replace").strip().splitlines() or ["no message"]
+            raise unittest.SkipTest(f"strace cannot trace here: {refusal[0]}")
 
     def test_banner_leaves_in_one_write(self):
         log = self.scratch("strace.log")
