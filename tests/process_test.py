@@ -247,8 +247,8 @@ class PrivilegedRun(ProgramGroup):
 
     needs = ("program", "libc")
 
-    @classmethod
-    def place_for_setuid_copy(cls):
+    @staticmethod
+    def place_for_setuid_copy():
         """The first of the temporary directory, the build tree that CTest
         runs the test in, and /var/tmp, that every user can reach and whose
         file system honours setuid; or a skip saying why none is.  A private
@@ -291,7 +291,6 @@ class PrivilegedRun(ProgramGroup):
             self.assertWriteError(result, "Bad file descriptor")
         else:
             self.assertEqual((result.returncode, result.stderr), (0, b""))
-
 
 
 class StandardOutput(ProgramGroup):
