@@ -11,8 +11,10 @@ group that needs a Python module, or a tool that configure looks for
 or tool is missing, so that CTest shows it skipped.  With no
 GROUP, every group runs whose options were given, and the rest are skipped
 with the reason; a run that names its groups and skips all of them exits
-with SKIPPED, which CTest shows as a skipped test.  Imports nothing that
-only POSIX has.
+with SKIPPED, which CTest shows as a skipped test.  CTest's summary says
+no more than that, so --skips FILE writes why each skipped case skipped,
+a line each, which CTest prints after its summary (tests/skips.cmake).
+Imports nothing that only POSIX has.
 """
 
 import argparse
@@ -107,6 +109,17 @@ class Group(unittest.TestCase):
                 raise unittest.SkipTest(f"{sys.executable} has no {module} module ({package})")
 
 
+def write_skips(path, skipped):
+    """A line for each skipped case: its reason, after the case's name where
+    the group itself ran (a group skipped whole has no case of its own)."""
+    lines = []
+    for test, reason in skipped:
+        case = getattr(test, "_testMethodName", None)
+        lines.append(f"{case}: {reason}" if case else reason)
+    Path(path).parent.mkdir(parents=True, exist_ok=True)
+    Path(path).write_text("".join(line + "\n" for line in lines))
+
+
 def main(add_options=None):
     """Parse the file's options, then list or run its groups."""
     module = sys.modules["__main__"]
@@ -125,6 +138,7 @@ def main(add_options=None):
     parser = argparse.ArgumentParser(description=(module.__doc__ or "").split("\n\n")[0])
     parser.add_argument("--list-groups", action="store_true",
                         help="print the groups that the other options can serve, and exit")
+    parser.add_argument("--skips", help="write to this file why each skipped case skipped")
     if add_options:
         add_options(parser)
     known, rest = parser.parse_known_args()
@@ -132,6 +146,8 @@ def main(add_options=None):
 
     program = unittest.main(module=module, argv=[sys.argv[0], *rest], exit=False)
     result = program.result
+    if options.skips and result.skipped:
+        write_skips(options.skips, result.skipped)
     if not result.wasSuccessful():
         return 1
     named_groups = any(not arg.startswith("-") for arg in rest)

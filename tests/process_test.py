@@ -19,6 +19,7 @@ import shutil
 import resource
 import signal
 import socket
+import stat
 import sys
 import tempfile
 import unittest
@@ -89,6 +90,26 @@ def close_of_standard_output_fails():
     rules = seccomp.SyscallFilter(defaction=seccomp.ALLOW)
     rules.add_rule(seccomp.ERRNO(errno.EIO), "close", seccomp.Arg(0, seccomp.EQ, 1))
     return rules.load
+
+
+def seccomp_refusal():
+    """Why this machine loads no seccomp filter, or None where it does: tried
+    in a child, which exits at once.  qemu-user, for one, has no seccomp(2)."""
+    reader, writer = os.pipe()
+    child = os.fork()
+    if child == 0:
+        try:
+            os.close(reader)
+            close_of_standard_output_fails()()
+        except BaseException as error:  # whatever it is, the parent reports it
+            os.write(writer, f"{type(error).__name__}: {error}".encode())
+        finally:
+            os._exit(0)
+    os.close(writer)
+    with os.fdopen(reader, "rb") as messages:
+        refusal = messages.read().decode(errors="replace")
+    os.waitpid(child, 0)
+    return refusal or None
 
 
 class ProgramGroup(Group):
@@ -226,16 +247,36 @@ class PrivilegedRun(ProgramGroup):
 
     needs = ("program", "libc")
 
+    @staticmethod
+    def place_for_setuid_copy():
+        """The first of the temporary directory, the build tree that CTest
+        runs the test in, and /var/tmp, that every user can reach and whose
+        file system honours setuid; or a skip saying why none is.  A private
+        TMPDIR (libpam-tmpdir's, mode 0700) and a /tmp mounted nosuid are
+        both common."""
+        refusals = []
+        for place in dict.fromkeys([tempfile.gettempdir(), os.getcwd(), "/var/tmp"]):
+            place = Path(place).resolve()
+            if not place.is_dir():
+                continue
+            closed = [str(directory) for directory in [place, *place.parents]
+                      if not os.stat(directory).st_mode & stat.S_IXOTH]
+            if closed:
+                refusals.append(f"{closed[-1]} lets no other user reach {place}")
+            elif os.statvfs(place).f_flag & os.ST_NOSUID:
+                refusals.append(f"{place} is on a file system mounted nosuid")
+            else:
+                return place
+        raise unittest.SkipTest("no place for a setuid copy: " + "; ".join(refusals))
+
     def test_closed_standard_output(self):
         if options.launcher:
             self.skipTest("under a user-mode emulator the program is not run setuid: "
                           "the kernel starts the emulator")
         if os.geteuid() != 0:
             self.skipTest("needs root, to make a setuid copy run by another user")
-        directory = tempfile.mkdtemp()
+        directory = tempfile.mkdtemp(dir=self.place_for_setuid_copy())
         self.addCleanup(shutil.rmtree, directory)
-        if os.statvfs(directory).f_flag & os.ST_NOSUID:
-            self.skipTest(f"{directory} is on a file system mounted nosuid")
         os.chmod(directory, 0o755)
         program = Path(directory) / "idbanner"
         shutil.copy(options.program, program)
@@ -369,6 +410,13 @@ class FailingClose(ProgramGroup):
 
     modules = {"seccomp": "python3-seccomp"}
 
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        refusal = seccomp_refusal()
+        if refusal:
+            raise unittest.SkipTest(f"this machine loads no seccomp filter ({refusal})")
+
     def test_failing_close_after_the_bytes_have_left(self):
         path = self.scratch("out")
         with open(path, "wb") as output:
@@ -383,6 +431,16 @@ class TerminalWrite(ProgramGroup):
 
     needs = ("program",)
     tools = {"strace": "strace"}
+
+    @classmethod
+    def setUpClass(cls):
+        super().setUpClass()
+        # strace needs ptrace(2), which qemu-user and some containers refuse:
+        # tried on Python itself, as nothing of the program's can show.
+        tried = run(command=[options.strace, "-qq", "-o", os.devnull, sys.executable, "-c", ""])
+        if tried.returncode != 0:
+            refusal = tried.stderr.decode(errors="replace").strip().splitlines() or ["no message"]
+            raise unittest.SkipTest(f"strace cannot trace here: {refusal[0]}")
 
     def test_banner_leaves_in_one_write(self):
         log = self.scratch("strace.log")

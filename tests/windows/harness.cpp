@@ -17,6 +17,14 @@ void skip(const char* what)
 {
     std::printf("skip %s\n", what);
     ++cases_skipped;
+    // And a line in the file that CTest names for it, which CTest prints
+    // after its summary (tests/skips.cmake).
+    if (const char* record = std::getenv("IDBANNER_SKIPS")) {
+        if (std::FILE* file = std::fopen(record, "ab")) {
+            std::fprintf(file, "%s\n", what);
+            std::fclose(file);
+        }
+    }
 }
 
 std::string printable(const std::string& bytes)

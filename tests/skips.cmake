@@ -1,0 +1,16 @@
+# Run by CTest after its summary (CTEST_CUSTOM_POST_TEST, which
+# tests/CMakeLists.txt writes): why each skipped case skipped, which the
+# summary does not say.  SKIPS is the directory of the tests' records
+# (harness.py's --skips), a file a test, named as the test.
+file(GLOB records LIST_DIRECTORIES false "${SKIPS}/*")
+if(NOT records)
+  return()
+endif()
+message(NOTICE "Why each case skipped:")
+foreach(record IN LISTS records)
+  get_filename_component(test "${record}" NAME)
+  file(STRINGS "${record}" reasons)
+  foreach(reason IN LISTS reasons)
+    message(NOTICE "  ${test}: ${reason}")
+  endforeach()
+endforeach()
