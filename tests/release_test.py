@@ -692,10 +692,19 @@ class Refusals(Group):
                 one_line_refusal(self, [options.release, str(scratch / "out")], settings,
                                  scratch / "out", named)
 
-    def test_a_placeholder_or_a_missing_address(self):
+    def test_an_address_that_is_missing_malformed_or_a_placeholder(self):
+        # Every setting that holds an address, on the path that reads it:
+        # a release of no .deb (linux-musl) needs no key, and reads the
+        # previous repository all the same.
         scratch = self.scratch()
         real = {"IDBANNER_CONTACT": "releases@idbanner.test",
-                "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner"}
+                "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner",
+                "IDBANNER_RELEASE_PRESETS": "linux-musl"}
+        layout = {"IDBANNER_RELEASE_URL": "https://forge.test/idbanner/v{version}/{file}",
+                  "IDBANNER_RELEASE_NOTES_URL": "https://forge.test/idbanner/v{version}",
+                  "IDBANNER_LATEST_URL": "https://forge.test/idbanner/latest",
+                  "IDBANNER_LICENSE_URL": "https://forge.test/idbanner/v{version}/LICENSE"}
+        malformed = "IDBANNER_CONTACT is neither 'Name <address>' nor a bare address"
         cases = [({**real, "IDBANNER_CONTACT": ""}, "IDBANNER_CONTACT is not set"),
                  ({**real, "IDBANNER_HOMEPAGE_URL": ""}, "IDBANNER_HOMEPAGE_URL is not set"),
                  ({**real, "IDBANNER_CONTACT": "authors@idbanner.example.org"},
@@ -703,11 +712,57 @@ class Refusals(Group):
                  ({**real, "IDBANNER_HOMEPAGE_URL": "https://idbanner.example.org"},
                   "IDBANNER_HOMEPAGE_URL names a placeholder"),
                  ({**real, "IDBANNER_LICENSE_URL": "https://example.com/{version}/LICENSE"},
-                  "IDBANNER_LICENSE_URL names a placeholder")]
+                  "IDBANNER_LICENSE_URL names a placeholder"),
+                 ({**real, "IDBANNER_PREVIOUS_REPOSITORY_URL": "https://idbanner.example.net"},
+                  "IDBANNER_PREVIOUS_REPOSITORY_URL names a placeholder"),
+                 ({**real, "IDBANNER_REPOSITORY_URL": "https://idbanner.example.com"},
+                  "IDBANNER_REPOSITORY_URL names a placeholder"),
+                 # A forge of no known layout, or with no layout of downloads.
+                 (real, "set IDBANNER_RELEASE_URL IDBANNER_RELEASE_NOTES_URL "
+                        "IDBANNER_LATEST_URL IDBANNER_LICENSE_URL\n"),
+                 ({**real, "IDBANNER_HOMEPAGE_URL": "https://gitlab.com/owner/idbanner"},
+                  "set IDBANNER_RELEASE_URL\n")]
+        cases += [({**real, **layout, "IDBANNER_CONTACT": contact}, malformed) for contact in (
+            "the idbanner authors <Idbanner Maintainers <maintainers@idbanner.test>>",
+            "maintainers", "<maintainers@idbanner.test>", "Maintainers<maintainers@idbanner.test>",
+            "Maintainers <maintainers@idbanner.test> and more", "maintainers@idbanner",
+            "Maint, Ainers <maintainers@idbanner.test>", "maintainers@idbanner.test\nX: y")]
+        if options.pfx and options.password_file:
+            cases.append(({**real, "IDBANNER_AUTHENTICODE_PFX": options.pfx,
+                           "IDBANNER_AUTHENTICODE_PASSWORD_FILE": options.password_file,
+                           "IDBANNER_TIMESTAMP_URL": "http://timestamp.example.com/"},
+                          "IDBANNER_TIMESTAMP_URL names a placeholder"))
         for settings, named in cases:
-            with self.subTest(named):
+            with self.subTest(named, contact=settings.get("IDBANNER_CONTACT")):
                 one_line_refusal(self, [options.release, str(scratch / "out")], settings,
                                  scratch / "out", named)
+
+    def test_each_known_forge_lays_out_the_release(self):
+        # packaging/presets.sh's release_url, which the release and its
+        # manifests take where no setting gives an address.
+        settings = ["IDBANNER_RELEASE_URL", "IDBANNER_RELEASE_NOTES_URL", "IDBANNER_LATEST_URL",
+                    "IDBANNER_LICENSE_URL"]
+        cases = {
+            "https://github.com/Owner/idbanner": [
+                "/releases/download/v{version}/{file}", "/releases/tag/v{version}",
+                "/releases/latest", "/blob/v{version}/LICENSE"],
+            "https://codeberg.org/Owner/idbanner/": [
+                "/releases/download/v{version}/{file}", "/releases/tag/v{version}",
+                "/releases/latest", "/src/tag/v{version}/LICENSE"],
+            "https://gitlab.com/Owner/idbanner": [
+                "", "/-/releases/v{version}", "/-/releases/permalink/latest",
+                "/-/blob/v{version}/LICENSE"],
+            "https://forge.test/idbanner": ["", "", "", ""],
+        }
+        script = ". packaging/presets.sh; for s; do echo \"$(release_url \"$s\")\"; done"
+        for homepage, paths in cases.items():
+            with self.subTest(homepage):
+                said = check(["bash", "-c", script, "layout", *settings], cwd=SOURCE_DIR,
+                             env={**os.environ, "IDBANNER_HOMEPAGE_URL": homepage,
+                                  **{setting: "" for setting in settings}})
+                base = homepage.rstrip("/")
+                self.assertEqual(said.splitlines(),
+                                 [base + path if path else "" for path in paths])
 
     def test_a_release_of_debs_without_a_lasting_key(self):
         # No key, no repository; a key that expires within 90 days, refused.
