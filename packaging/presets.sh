@@ -17,21 +17,68 @@ cached() {
     sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null | grep .
 }
 
+# forge: the forge of the homepage (IDBANNER_HOMEPAGE_URL) where it is a
+# repository's page on one of those whose layout the scripts know,
+# https://FORGE/OWNER/NAME: github.com, gitlab.com or codeberg.org;
+# nothing for any other address.
+forge() {
+    echo "${IDBANNER_HOMEPAGE_URL:-}" |
+        sed -n -E 's#^https://(github\.com|gitlab\.com|codeberg\.org)/[^/]+/[^/]+/*$#\1#p'
+}
+
 # repository_url: where a release's repositories are published:
 # IDBANNER_REPOSITORY_URL, or by default the forge's static site of the
-# homepage's repository (IDBANNER_HOMEPAGE_URL), https://OWNER.github.io/NAME
-# for https://github.com/OWNER/NAME (and gitlab.com's gitlab.io,
-# codeberg.org's codeberg.page); nothing for any other forge's.
+# homepage's repository, https://OWNER.github.io/NAME for
+# https://github.com/OWNER/NAME (and gitlab.com's gitlab.io, codeberg.org's
+# codeberg.page); nothing for any other forge's.
 repository_url() (
     if [ -n "${IDBANNER_REPOSITORY_URL:-}" ]; then
         echo "$IDBANNER_REPOSITORY_URL"
         exit
     fi
-    echo "${IDBANNER_HOMEPAGE_URL:-}" | sed -n -E \
-        -e 's|^https://github\.com/([^/]+)/([^/]+)/*$|https://\L\1\E.github.io/\2|p' \
-        -e 's|^https://gitlab\.com/([^/]+)/([^/]+)/*$|https://\L\1\E.gitlab.io/\2|p' \
-        -e 's|^https://codeberg\.org/([^/]+)/([^/]+)/*$|https://\L\1\E.codeberg.page/\2|p'
+    case $(forge) in
+    github.com) site=github.io ;;
+    gitlab.com) site=gitlab.io ;;
+    codeberg.org) site=codeberg.page ;;
+    *) exit 0 ;;
+    esac
+    echo "$IDBANNER_HOMEPAGE_URL" |
+        sed -E "s#^https://[^/]+/([^/]+)/([^/]+)/*\$#https://\\L\\1\\E.$site/\\2#"
 )
+
+# release_url SETTING: the address that a release's setting gives, or by
+# default the homepage's forge's layout: IDBANNER_RELEASE_URL (a download,
+# with {version} and {file}), IDBANNER_RELEASE_NOTES_URL (the release's page),
+# IDBANNER_LATEST_URL (the newest release's page) and IDBANNER_LICENSE_URL
+# (the licence, with {version}).  Nothing where the forge has no such
+# layout: gitlab.com's downloads are where the publisher links them.
+release_url() (
+    eval "given=\${$1:-}"
+    if [ -n "$given" ]; then
+        echo "$given"
+        exit
+    fi
+    home=$(echo "${IDBANNER_HOMEPAGE_URL:-}" | sed 's#/*$##')
+    case $(forge):$1 in
+    github.com:IDBANNER_RELEASE_URL | codeberg.org:IDBANNER_RELEASE_URL)
+        echo "$home/releases/download/v{version}/{file}" ;;
+    github.com:IDBANNER_RELEASE_NOTES_URL | codeberg.org:IDBANNER_RELEASE_NOTES_URL)
+        echo "$home/releases/tag/v{version}" ;;
+    github.com:IDBANNER_LATEST_URL | codeberg.org:IDBANNER_LATEST_URL)
+        echo "$home/releases/latest" ;;
+    github.com:IDBANNER_LICENSE_URL) echo "$home/blob/v{version}/LICENSE" ;;
+    codeberg.org:IDBANNER_LICENSE_URL) echo "$home/src/tag/v{version}/LICENSE" ;;
+    gitlab.com:IDBANNER_RELEASE_NOTES_URL) echo "$home/-/releases/v{version}" ;;
+    gitlab.com:IDBANNER_LATEST_URL) echo "$home/-/releases/permalink/latest" ;;
+    gitlab.com:IDBANNER_LICENSE_URL) echo "$home/-/blob/v{version}/LICENSE" ;;
+    esac
+)
+
+# names_placeholder VALUE: a status of 0 where VALUE names a placeholder, a
+# domain of packaging/placeholders, which no one owns.
+names_placeholder() {
+    printf '%s\n' "$1" | grep -qiF "$(grep -v '^#' packaging/placeholders)"
+}
 
 # configured_version BUILD_DIR: the version that CMake read from project()
 # when it configured BUILD_DIR.

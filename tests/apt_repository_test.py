@@ -279,8 +279,8 @@ APT::Get::allow-downgrades "true";
               env=gnupg_env())
         (self.downloads / "idbanner-signing-key.asc").write_bytes(
             check_bytes(["gpg", "--batch", "--armor", "--export", key("old")]))
-        for line in readme_block("Checking a download"):
-            self.must(test, line)
+        # The block whole, as its commands are joined into one.
+        self.must(test, "\n".join(readme_block("Checking a download")))
         self.must(test, readme_command("Adding the repository").replace("VERSION", version))
 
 

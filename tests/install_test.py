@@ -56,7 +56,8 @@ def add_options(parser):
     parser.add_argument("--rpm-architecture", help="RPM's name of its CPU, for RpmPackage")
     parser.add_argument("--version", help="the project's version, for RpmPackage")
     parser.add_argument("--publisher", help="the publisher, for RpmPackage")
-    parser.add_argument("--contact", help="the publisher's e-mail address, for RpmPackage")
+    parser.add_argument("--packager", help="the publisher's contact as the packages carry it "
+                                           "(Name <address>), for RpmPackage")
     parser.add_argument("--homepage", help="the project's page that the build was given, if any")
     parser.add_argument("--native", action="store_true",
                         help="the program runs on this host (installed, it is run)")
@@ -290,7 +291,7 @@ class RpmPackage(ScratchBuild):
     its manual page, and removed, it leaves the root as it was."""
 
     needs = ("build_dir", "cmake", "cpack", "program", "rpm_architecture", "version",
-             "publisher", "contact")
+             "publisher", "packager")
     tools = {"rpm": "rpm"}
 
     def test_header_install_run_and_removal(self):
@@ -313,7 +314,7 @@ class RpmPackage(ScratchBuild):
             "NAME": "idbanner", "VERSION": options.version, "RELEASE": "1",
             "ARCH": options.rpm_architecture, "LICENSE": "MIT",
             "URL": options.homepage or "(none)", "VENDOR": options.publisher,
-            "PACKAGER": f"{options.publisher} <{options.contact}>"})
+            "PACKAGER": options.packager})
         # A static program requires nothing of the system: only the rpm
         # features that the package's own format uses.
         requires = rpm.query(package, "[%{REQUIRENAME}\n]").split()

@@ -481,10 +481,11 @@ def zip_program(path):
     return artifacts.members(path)["bin/idbanner.exe"][0]
 
 
-def flip_a_byte(path):
-    """The file at path with one bit of its middle byte changed."""
+def flip_a_byte(path, offset=None):
+    """The file at path with one bit of a byte changed: the one at offset,
+    or its middle one."""
     data = bytearray(path.read_bytes())
-    data[len(data) // 2] ^= 1
+    data[len(data) // 2 if offset is None else offset] ^= 1
     path.write_bytes(bytes(data))
 
 
@@ -531,9 +532,7 @@ class Checking(Group):
         script = checking_commands()[block].replace("VERSION", options.version)
         env = {**os.environ, "GNUPGHOME": str(scratch / "gnupg")}
         try:
-            return subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=downloads,
-                                  capture_output=True, text=True, env=env, check=False,
-                                  timeout=harness.TIMEOUT)
+            return typed(script, cwd=downloads, env=env)
         finally:
             subprocess.run(["gpgconf", "--kill", "all"], env=env, check=False)
             subprocess.run(["gpgconf", "--remove-socketdir"], env=env, check=False,
@@ -547,8 +546,7 @@ class Checking(Group):
     def test_the_release_and_one_artifact_pass(self):
         for only in (None, self.one_artifact()):
             with self.subTest("whole release" if only is None else "one artifact"):
-                result = self.run_checks(0, only=only)
-                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+                self.assertTrue(passed(self.run_checks(0, only=only)))
 
     def test_a_tampered_copy_fails(self):
         def tampered_artifact(downloads):
@@ -572,8 +570,7 @@ class Checking(Group):
         for tamper in (tampered_artifact, renamed_entry, tampered_program):
             for only in (None, self.one_artifact()):
                 with self.subTest(tamper.__name__, one_artifact=only is not None):
-                    result = self.run_checks(0, tamper, only)
-                    self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+                    self.assertFalse(passed(self.run_checks(0, tamper, only)))
 
     def test_the_source_archive_is_checked_apart(self):
         source = f"idbanner-{options.version}.tar.gz"
@@ -584,8 +581,25 @@ class Checking(Group):
         for tamper in (None, tampered_source):
             with self.subTest("tampered" if tamper else "as published"):
                 result = self.run_checks(1, tamper, only={source, f"{source}.asc"})
-                self.assertEqual(result.returncode != 0, tamper is not None,
-                                 result.stdout + result.stderr)
+                self.assertEqual(passed(result), tamper is None)
+
+
+def typed(script, **kwargs):
+    """A block of README.md's commands, run as a user types them into a
+    shell that goes on after a command fails."""
+    return subprocess.run(["bash", "-c", script], capture_output=True, text=True, check=False,
+                          timeout=harness.TIMEOUT, **kwargs)
+
+
+def passed(result):
+    """Whether a block of README.md's checks said that it passed, as its
+    last line does, and exited so; a block says so or fails, never both."""
+    lines = result.stdout.splitlines()
+    said = bool(lines) and lines[-1].startswith("idbanner: ")
+    if said != (result.returncode == 0):
+        raise AssertionError(f"said {said}, status {result.returncode}:\n"
+                             f"{result.stdout}{result.stderr}")
+    return said
 
 
 def tampered(program):
@@ -602,7 +616,9 @@ class Reproducing(Group):
     """README.md's reproducibility check, run as written: the program
     of a zip rebuilt from the source (--rebuilt-zip) with the release
     program's signature attached is the release's program, byte for byte;
-    a tampered release program fails it.  attach-signature checks the
+    a tampered release program fails it, and so does one whose signature
+    is broken, which attach-signature refuses but still writes out
+    whole.  attach-signature checks the
     signature against the system's certificate authorities, which must
     trust the certificate (CI runs this where its throwaway one is)."""
 
@@ -616,20 +632,36 @@ class Reproducing(Group):
                     f"idbanner-{options.version}-windows-x64.zip")
         program = zip_program(next(Path(options.release_dir).glob("*-windows-x64.zip")))
         if tamper:
-            program = tampered(program)
+            program = tamper(program, scratch)
         (scratch / "idbanner.exe").write_bytes(program)
         script = checking_commands()[2].replace("VERSION", options.version)
-        return subprocess.run(["bash", "-euo", "pipefail", "-c", script], cwd=scratch,
-                              capture_output=True, text=True, check=False,
-                              timeout=harness.TIMEOUT)
+        return typed(script, cwd=scratch)
 
     def test_the_rebuilt_program_and_the_signature_are_the_release_program(self):
-        result = self.run_check()
-        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertTrue(passed(self.run_check()))
 
-    def test_a_tampered_program_fails(self):
-        result = self.run_check(tamper=True)
-        self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+    def test_a_tampered_program_or_a_broken_signature_fails(self):
+        def tampered_program(program, _):
+            return tampered(program)
+
+        def broken_signature(program, scratch):
+            # The rebuilt program with the release's signature, one byte of
+            # its end (the signer's signature value) changed.
+            signature, unsigned, broken = (scratch / name for name in (
+                "broken.sig", "broken-unsigned.exe", "broken.exe"))
+            (scratch / "release.exe").write_bytes(program)
+            check(["osslsigncode", "extract-signature", "-in", str(scratch / "release.exe"),
+                   "-out", str(signature)], timeout=harness.TIMEOUT)
+            flip_a_byte(signature, -16)
+            unsigned.write_bytes(zip_program(Path(options.rebuilt_zip)))
+            subprocess.run(["osslsigncode", "attach-signature", "-sigin", str(signature),
+                            "-in", str(unsigned), "-out", str(broken)], capture_output=True,
+                           check=False, timeout=harness.TIMEOUT)
+            return broken.read_bytes()
+
+        for tamper in (tampered_program, broken_signature):
+            with self.subTest(tamper.__name__):
+                self.assertFalse(passed(self.run_check(tamper)))
 
 
 def one_line_refusal(test, command, env, out, named):
@@ -692,10 +724,19 @@ class Refusals(Group):
                 one_line_refusal(self, [options.release, str(scratch / "out")], settings,
                                  scratch / "out", named)
 
-    def test_a_placeholder_or_a_missing_address(self):
+    def test_an_address_that_is_missing_malformed_or_a_placeholder(self):
+        # Every setting that holds an address, on the path that reads it:
+        # a release of no .deb (linux-musl) needs no key, and reads the
+        # previous repository all the same.
         scratch = self.scratch()
         real = {"IDBANNER_CONTACT": "releases@idbanner.test",
-                "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner"}
+                "IDBANNER_HOMEPAGE_URL": "https://forge.test/idbanner",
+                "IDBANNER_RELEASE_PRESETS": "linux-musl"}
+        layout = {"IDBANNER_RELEASE_URL": "https://forge.test/idbanner/v{version}/{file}",
+                  "IDBANNER_RELEASE_NOTES_URL": "https://forge.test/idbanner/v{version}",
+                  "IDBANNER_LATEST_URL": "https://forge.test/idbanner/latest",
+                  "IDBANNER_LICENSE_URL": "https://forge.test/idbanner/v{version}/LICENSE"}
+        malformed = "IDBANNER_CONTACT is neither 'Name <address>' nor a bare address"
         cases = [({**real, "IDBANNER_CONTACT": ""}, "IDBANNER_CONTACT is not set"),
                  ({**real, "IDBANNER_HOMEPAGE_URL": ""}, "IDBANNER_HOMEPAGE_URL is not set"),
                  ({**real, "IDBANNER_CONTACT": "authors@idbanner.example.org"},
@@ -703,11 +744,57 @@ class Refusals(Group):
                  ({**real, "IDBANNER_HOMEPAGE_URL": "https://idbanner.example.org"},
                   "IDBANNER_HOMEPAGE_URL names a placeholder"),
                  ({**real, "IDBANNER_LICENSE_URL": "https://example.com/{version}/LICENSE"},
-                  "IDBANNER_LICENSE_URL names a placeholder")]
+                  "IDBANNER_LICENSE_URL names a placeholder"),
+                 ({**real, "IDBANNER_PREVIOUS_REPOSITORY_URL": "https://idbanner.example.net"},
+                  "IDBANNER_PREVIOUS_REPOSITORY_URL names a placeholder"),
+                 ({**real, "IDBANNER_REPOSITORY_URL": "https://idbanner.example.com"},
+                  "IDBANNER_REPOSITORY_URL names a placeholder"),
+                 # A forge of no known layout, or with no layout of downloads.
+                 (real, "set IDBANNER_RELEASE_URL IDBANNER_RELEASE_NOTES_URL "
+                        "IDBANNER_LATEST_URL IDBANNER_LICENSE_URL\n"),
+                 ({**real, "IDBANNER_HOMEPAGE_URL": "https://gitlab.com/owner/idbanner"},
+                  "set IDBANNER_RELEASE_URL\n")]
+        cases += [({**real, **layout, "IDBANNER_CONTACT": contact}, malformed) for contact in (
+            "the idbanner authors <Idbanner Maintainers <maintainers@idbanner.test>>",
+            "maintainers", "<maintainers@idbanner.test>", "Maintainers<maintainers@idbanner.test>",
+            "Maintainers <maintainers@idbanner.test> and more", "maintainers@idbanner",
+            "Maint, Ainers <maintainers@idbanner.test>", "maintainers@idbanner.test\nX: y")]
+        if options.pfx and options.password_file:
+            cases.append(({**real, "IDBANNER_AUTHENTICODE_PFX": options.pfx,
+                           "IDBANNER_AUTHENTICODE_PASSWORD_FILE": options.password_file,
+                           "IDBANNER_TIMESTAMP_URL": "http://timestamp.example.com/"},
+                          "IDBANNER_TIMESTAMP_URL names a placeholder"))
         for settings, named in cases:
-            with self.subTest(named):
+            with self.subTest(named, contact=settings.get("IDBANNER_CONTACT")):
                 one_line_refusal(self, [options.release, str(scratch / "out")], settings,
                                  scratch / "out", named)
+
+    def test_each_known_forge_lays_out_the_release(self):
+        # packaging/presets.sh's release_url, which the release and its
+        # manifests take where no setting gives an address.
+        settings = ["IDBANNER_RELEASE_URL", "IDBANNER_RELEASE_NOTES_URL", "IDBANNER_LATEST_URL",
+                    "IDBANNER_LICENSE_URL"]
+        cases = {
+            "https://github.com/Owner/idbanner": [
+                "/releases/download/v{version}/{file}", "/releases/tag/v{version}",
+                "/releases/latest", "/blob/v{version}/LICENSE"],
+            "https://codeberg.org/Owner/idbanner/": [
+                "/releases/download/v{version}/{file}", "/releases/tag/v{version}",
+                "/releases/latest", "/src/tag/v{version}/LICENSE"],
+            "https://gitlab.com/Owner/idbanner": [
+                "", "/-/releases/v{version}", "/-/releases/permalink/latest",
+                "/-/blob/v{version}/LICENSE"],
+            "https://forge.test/idbanner": ["", "", "", ""],
+        }
+        script = ". packaging/presets.sh; for s; do echo \"$(release_url \"$s\")\"; done"
+        for homepage, paths in cases.items():
+            with self.subTest(homepage):
+                said = check(["bash", "-c", script, "layout", *settings], cwd=SOURCE_DIR,
+                             env={**os.environ, "IDBANNER_HOMEPAGE_URL": homepage,
+                                  **{setting: "" for setting in settings}})
+                base = homepage.rstrip("/")
+                self.assertEqual(said.splitlines(),
+                                 [base + path if path else "" for path in paths])
 
     def test_a_release_of_debs_without_a_lasting_key(self):
         # No key, no repository; a key that expires within 90 days, refused.

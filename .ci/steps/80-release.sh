@@ -31,7 +31,12 @@ git clone --quiet "$work/source.git" "$work/release/idbanner"
         IDBANNER_SECRET_OPENPGP_PASSPHRASE=$(cat "$keys/passphrase") \
         IDBANNER_SECRET_AUTHENTICODE_PFX_BASE64=$(base64 -w0 "$keys/signing.pfx") \
         IDBANNER_SECRET_AUTHENTICODE_PASSWORD=$(cat "$keys/password") \
-        IDBANNER_CONTACT=releases@idbanner.test IDBANNER_HOMEPAGE_URL=https://forge.test/idbanner \
+        IDBANNER_CONTACT="Idbanner Releases <releases@idbanner.test>" \
+        IDBANNER_HOMEPAGE_URL=https://forge.test/idbanner \
+        IDBANNER_RELEASE_URL='https://forge.test/idbanner/releases/v{version}/{file}' \
+        IDBANNER_RELEASE_NOTES_URL='https://forge.test/idbanner/releases/v{version}' \
+        IDBANNER_LATEST_URL=https://forge.test/idbanner/releases/latest \
+        IDBANNER_LICENSE_URL='https://forge.test/idbanner/v{version}/LICENSE' \
         IDBANNER_REPOSITORY_URL=https://idbanner.forge.test IDBANNER_PREVIOUS_REPOSITORY_URL='' \
         IDBANNER_RELEASE_PRESETS="windows-x64 debian linux-musl" \
         packaging/tag-release "v$version" "$work/release/out" "$work/release/publish.list"

@@ -48,7 +48,7 @@ set(CPACK_RPM_USER_FILELIST
 # rpmsign --delsign then gives back these bytes exactly, which it does not
 # when the signature took the kept space.
 set(CPACK_RPM_SPEC_MORE_DEFINE "\
-%define packager ${IDBANNER_PUBLISHER} <${IDBANNER_CONTACT}>
+%define packager ${IDBANNER_CONTACT_MAILBOX}
 %define use_source_date_epoch_as_buildtime 1
 %define clamp_mtime_to_source_date_epoch 1
 %define _buildhost reproducible
