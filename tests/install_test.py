@@ -389,7 +389,8 @@ class BuildType(ScratchGroup):
 
 class DebugBuild(ScratchGroup):
     """A Debug build out of the source tree leaks no path of the build
-    machine either, debug information included, and is not fortified."""
+    machine either, debug information included, and is fortified as its
+    configure found its flags (not, unless they turn the optimiser on)."""
 
     needs = ("cmake", "linkage", "libc", "machine", "loader")
     tools = {"readelf": "binutils"}
@@ -399,10 +400,12 @@ class DebugBuild(ScratchGroup):
         check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(build), "-G", options.generator,
                *options.configure_option, "-DCMAKE_BUILD_TYPE=Debug", "-DBUILD_TESTING=OFF"])
         check([options.cmake, "--build", str(build), "--target", "idbanner"])
+        fortified = re.search(r"(?m)^IDBANNER_FORTIFIED:INTERNAL=(yes|no)$",
+                              (build / "CMakeCache.txt").read_text()).group(1)
         check([sys.executable, str(SOURCE_DIR / "tests" / "elf_image_test.py"),
                "--program", str(build / "idbanner"), "--readelf", options.readelf,
                "--linkage", options.linkage, "--libc", options.libc,
-               "--machine", options.machine, "--loader", options.loader, "--fortify", "no",
+               "--machine", options.machine, "--loader", options.loader, "--fortify", fortified,
                "--object", str(next((build / "CMakeFiles" / "idbanner.dir").rglob("main.cpp.o"))),
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
 
