@@ -17,6 +17,7 @@ only POSIX has.
 
 import argparse
 import importlib
+import os
 import subprocess
 import sys
 import unittest
@@ -33,6 +34,12 @@ def entries(path):
     return [line for line in Path(path).read_text().splitlines()
             if line and not line.startswith("#")]
 
+
+# Every tool that a test runs and reads (readelf, dpkg, groff) speaks in the
+# C locale, whatever the caller's: their words are what the tests match.
+# LANGUAGE would still pick the messages' language under another locale.
+os.environ["LC_ALL"] = "C"
+os.environ.pop("LANGUAGE", None)
 
 # The modes of what an install and a package hold (packaging/modes):
 # directories and programs, then every other file.

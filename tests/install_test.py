@@ -445,13 +445,19 @@ class NamedTools(ScratchBuild):
     def test_each_tool_is_its_packages(self):
         named = self.named()
         # One dpkg -S for them all: it reads dpkg's whole file list each time.
-        # Its lines are "PACKAGE[:ARCH][, ...]: PATH".
+        # Its lines are "PACKAGE[:ARCH][, ...]: PATH", every package that
+        # ships the path (binutils-multiarch ships the host's binutils
+        # too), and "diversion by ..." where one diverts it.
         said = check(["dpkg", "-S", *sorted({path for _, path in named.values()})])
-        owners = {path: packages.split(", ")[0].split(":")[0]
-                  for packages, _, path in (line.partition(": ") for line in said.splitlines())}
+        owners = {}
+        for line in said.splitlines():
+            packages, _, path = line.partition(": ")
+            if not packages.startswith(("diversion by ", "local diversion ")):
+                owners.setdefault(path, set()).update(
+                    package.split(":")[0] for package in packages.split(", "))
         for tool, (package, path) in named.items():
             with self.subTest(tool=tool, path=path):
-                self.assertEqual(package, owners.get(path))
+                self.assertIn(package, owners.get(path, set()))
 
     def test_a_missing_tool_names_its_package(self):
         # The strip, which decides the shipped bytes, missing from a
