@@ -104,6 +104,11 @@ class Group(unittest.TestCase):
         if missing:
             raise unittest.SkipTest("needs " + ", ".join(
                 "--" + name.replace("_", "-") for name in missing))
+        # The shipped program is there only where cpack made the artifacts
+        # (tests/unpack.py): a distributor's build may make none.
+        program = getattr(options, "program", None)
+        if "program" in cls.needs and not Path(program).exists():
+            raise unittest.SkipTest(f"no {program}: this build made no artifact to take it from")
         for tool, package in cls.tools.items():
             if getattr(options, tool, None) is None:
                 raise unittest.SkipTest(f"configure found no {tool} ({package})")
