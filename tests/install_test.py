@@ -42,6 +42,9 @@ def add_options(parser):
     parser.add_argument("--configure-option", action="append", default=[],
                         help="an option of the build's own configure, for the scratch builds "
                              "(repeatable)")
+    parser.add_argument("--license-dir",
+                        help="where the build installs LICENSE, below the prefix (empty: nowhere; "
+                             "not given: beside the README)")
     parser.add_argument("--manual-page", help="the manual page that the build made, for ManualPage")
     parser.add_argument("--groff", help="groff, for ManualPage")
     parser.add_argument("--rpm", help="rpm, for RpmPackage")
@@ -173,18 +176,28 @@ class InstallTree(ScratchBuild):
         """The files that the README says an install puts in place."""
         program = destination / "bin" / Path(options.program).name
         if WINDOWS or Path(options.program).suffix == ".exe":
-            return {program, destination / "README.md", destination / "LICENSE"}
-        docs = destination / "share" / "doc" / "idbanner"
-        return {program, destination / "share" / "man" / "man1" / "idbanner.1.gz",
-                docs / "README.md", docs / "LICENSE"}
+            docs = destination
+            files = {program}
+        else:
+            docs = destination / "share" / "doc" / "idbanner"
+            files = {program, destination / "share" / "man" / "man1" / "idbanner.1.gz"}
+        files.add(docs / "README.md")
+        if options.license_dir is None:
+            files.add(docs / "LICENSE")
+        elif options.license_dir:
+            files.add(destination / options.license_dir / "LICENSE")
+        return files
 
     def assert_installed(self, destination, installed, before=None):
-        self.assertLessEqual(self.documented(destination), installed)
+        documented = self.documented(destination)
+        self.assertLessEqual(documented, installed)
         # A package format adds files of its own (the .deb's), all in place.
         self.assertTrue(all(path.is_file() for path in installed), installed)
-        for name in ("README.md", "LICENSE"):
-            copy = next(path for path in installed if path.name == name)
-            self.assertEqual(copy.read_bytes(), (SOURCE_DIR / name).read_bytes())
+        for copy in documented:
+            if copy.name in ("README.md", "LICENSE"):
+                self.assertEqual(copy.read_bytes(), (SOURCE_DIR / copy.name).read_bytes())
+        if options.license_dir == "":
+            self.assertEqual([path for path in installed if path.name == "LICENSE"], [])
         program = destination / "bin" / Path(options.program).name
         self.assertEqual(program.read_bytes(), Path(options.program).read_bytes())
         if options.native:
@@ -220,7 +233,8 @@ class InstallTree(ScratchBuild):
         # prefix that the install made, they leave only the directories
         # that README names as left; beside the user's own files, they
         # leave the prefix as it was before the install.
-        if not options.host_default or WINDOWS:
+        if not options.host_default or WINDOWS or \
+                options.license_dir not in (None, "share/doc/idbanner"):
             self.skipTest("README's removal is for the default build's install on a POSIX host")
         readme = (SOURCE_DIR / "README.md").read_text()
         block = next(block for block in re.findall(r"^```sh\n(.*?)^```$", readme,
