@@ -75,8 +75,13 @@ if(multi_config)
   set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
 else()
   # The probe compiles with CMAKE_CXX_FLAGS and the build type's own flags,
-  # on every configure: either may have changed since the last.
-  unset(IDBANNER_OPTIMISED CACHE)
+  # and runs again where they have changed since the last configure.
+  string(TOUPPER "CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE}" type_flags)
+  set(flags "${CMAKE_CXX_FLAGS} ${${type_flags}}")
+  if(NOT flags STREQUAL "$CACHE{IDBANNER_OPTIMISED_FLAGS}")
+    unset(IDBANNER_OPTIMISED CACHE)
+    set(IDBANNER_OPTIMISED_FLAGS "${flags}" CACHE INTERNAL "The flags that IDBANNER_OPTIMISED was probed with")
+  endif()
   set(CMAKE_TRY_COMPILE_CONFIGURATION "${CMAKE_BUILD_TYPE}")
   check_cxx_source_compiles([[
     #ifndef __OPTIMIZE__
