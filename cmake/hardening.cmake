@@ -46,7 +46,10 @@ endif()
 
 # Fortification: the highest level that this compiler and C library carry
 # out, which is never below the one a toolchain may set by itself.  It needs
-# the optimiser, so only optimised configurations get it.
+# the optimiser, so only optimised configurations get it.  A multi-config
+# generator's are the optimised build types.  A single-config build is
+# optimised where its own flags turn the optimiser on, whatever its build
+# type is called: a distributor's build type None with -O2 in CXXFLAGS is.
 set(IDBANNER_FORTIFY_LEVEL 0)
 foreach(level 3 2)
   set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level} -DFORTIFY_WANTED=${level}")
@@ -67,9 +70,41 @@ foreach(level 3 2)
     break()
   endif()
 endforeach()
+get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+if(multi_config)
+  set(optimised "$<CONFIG:Release,RelWithDebInfo,MinSizeRel>")
+else()
+  # The probe compiles with CMAKE_CXX_FLAGS and the build type's own flags,
+  # and runs again where they have changed since the last configure.
+  string(TOUPPER "CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE}" type_flags)
+  set(flags "${CMAKE_CXX_FLAGS} ${${type_flags}}")
+  if(NOT flags STREQUAL "$CACHE{IDBANNER_OPTIMISED_FLAGS}")
+    unset(IDBANNER_OPTIMISED CACHE)
+    set(IDBANNER_OPTIMISED_FLAGS "${flags}" CACHE INTERNAL "The flags that IDBANNER_OPTIMISED was probed with")
+  endif()
+  set(CMAKE_TRY_COMPILE_CONFIGURATION "${CMAKE_BUILD_TYPE}")
+  check_cxx_source_compiles([[
+    #ifndef __OPTIMIZE__
+    #error not optimised
+    #endif
+    int main() { return 0; }
+    ]] IDBANNER_OPTIMISED)
+  unset(CMAKE_TRY_COMPILE_CONFIGURATION)
+  set(optimised "$<BOOL:${IDBANNER_OPTIMISED}>")
+endif()
+# Whether the program is fortified, yes or no, which the tests check
+# (tests/CMakeLists.txt); a single-config build keeps it in its cache, where
+# the scratch builds of tests/install_test.py are read.
+if(multi_config)
+  set(IDBANNER_FORTIFIED "$<IF:$<AND:$<BOOL:${IDBANNER_FORTIFY_LEVEL}>,${optimised}>,yes,no>")
+elseif(IDBANNER_FORTIFY_LEVEL AND IDBANNER_OPTIMISED)
+  set(IDBANNER_FORTIFIED yes CACHE INTERNAL "Whether the program is fortified")
+else()
+  set(IDBANNER_FORTIFIED no CACHE INTERNAL "Whether the program is fortified")
+endif()
 if(IDBANNER_FORTIFY_LEVEL)
   target_compile_options(idbanner_options INTERFACE
-    "$<$<CONFIG:Release,RelWithDebInfo,MinSizeRel>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${IDBANNER_FORTIFY_LEVEL}>")
+    "$<${optimised}:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=${IDBANNER_FORTIFY_LEVEL}>")
 else()
   message(STATUS "idbanner: this C library has no _FORTIFY_SOURCE; building without it")
 endif()

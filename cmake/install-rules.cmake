@@ -46,4 +46,13 @@ if(NOT WIN32)
   idbanner_install_directories(${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES ${PROJECT_BINARY_DIR}/idbanner.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endif()
-install(FILES README.md LICENSE DESTINATION ${IDBANNER_INSTALL_DOCDIR})
+# LICENSE beside the README by default.  A distribution that carries the
+# licence in a file of its own (Debian's copyright) leaves it out, and one
+# with a place for licences (/usr/share/licenses) names it.
+set(IDBANNER_INSTALL_LICENSEDIR ${IDBANNER_INSTALL_DOCDIR} CACHE STRING
+  "Where LICENSE is installed, relative to the prefix (empty: not installed)")
+install(FILES README.md DESTINATION ${IDBANNER_INSTALL_DOCDIR})
+if(NOT IDBANNER_INSTALL_LICENSEDIR STREQUAL "")
+  idbanner_install_directories(${IDBANNER_INSTALL_LICENSEDIR})
+  install(FILES LICENSE DESTINATION ${IDBANNER_INSTALL_LICENSEDIR})
+endif()

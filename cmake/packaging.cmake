@@ -75,8 +75,10 @@ endforeach()
 if(NOT tar_formats)
   # No tar to normalise.
 elseif(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
-  idbanner_package_tool(python3 python3 "")
-  set(CPACK_IDBANNER_PYTHON ${CPACK_IDBANNER_PYTHON3})
+  # Looked for as cpack runs (packaging/normalise.cmake): a build that makes
+  # no package, a distributor's, needs no python3.
+  set(CPACK_IDBANNER_PYTHON /usr/bin/python3)
+  set(CPACK_IDBANNER_PYTHON_PACKAGE python3)
 else()
   find_package(Python3 3.8 COMPONENTS Interpreter)
   set(CPACK_IDBANNER_PYTHON ${Python3_EXECUTABLE})

@@ -18,6 +18,10 @@ endfunction()
 # idbanner_normalise_tar(): the package, a tar, through normalise-tar.py:
 # strip-nondeterminism does not rewrite a tar.
 function(idbanner_normalise_tar)
+  if(CPACK_IDBANNER_PYTHON_PACKAGE AND NOT EXISTS "${CPACK_IDBANNER_PYTHON}")
+    message(FATAL_ERROR "No ${CPACK_IDBANNER_PYTHON} found; on Debian or Ubuntu, "
+      "apt-get install ${CPACK_IDBANNER_PYTHON_PACKAGE}")
+  endif()
   if(CPACK_IDBANNER_PYTHON)
     execute_process(COMMAND "${CPACK_IDBANNER_PYTHON}" "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/normalise-tar.py"
       "$ENV{SOURCE_DATE_EPOCH}" "${package}" COMMAND_ERROR_IS_FATAL ANY)

@@ -19,6 +19,7 @@ Imports nothing that only POSIX has.
 
 import argparse
 import importlib
+import os
 import subprocess
 import sys
 import unittest
@@ -35,6 +36,12 @@ def entries(path):
     return [line for line in Path(path).read_text().splitlines()
             if line and not line.startswith("#")]
 
+
+# Every tool that a test runs and reads (readelf, dpkg, groff) speaks in the
+# C locale, whatever the caller's: their words are what the tests match.
+# LANGUAGE would still pick the messages' language under another locale.
+os.environ["LC_ALL"] = "C"
+os.environ.pop("LANGUAGE", None)
 
 # The modes of what an install and a package hold (packaging/modes):
 # directories and programs, then every other file.
@@ -99,6 +106,11 @@ class Group(unittest.TestCase):
         if missing:
             raise unittest.SkipTest("needs " + ", ".join(
                 "--" + name.replace("_", "-") for name in missing))
+        # The shipped program is there only where cpack made the artifacts
+        # (tests/unpack.py): a distributor's build may make none.
+        program = getattr(options, "program", None)
+        if "program" in cls.needs and not Path(program).exists():
+            raise unittest.SkipTest(f"no {program}: this build made no artifact to take it from")
         for tool, package in cls.tools.items():
             if getattr(options, tool, None) is None:
                 raise unittest.SkipTest(f"configure found no {tool} ({package})")

@@ -42,6 +42,9 @@ def add_options(parser):
     parser.add_argument("--configure-option", action="append", default=[],
                         help="an option of the build's own configure, for the scratch builds "
                              "(repeatable)")
+    parser.add_argument("--license-dir",
+                        help="where the build installs LICENSE, below the prefix (empty: nowhere; "
+                             "not given: beside the README)")
     parser.add_argument("--manual-page", help="the manual page that the build made, for ManualPage")
     parser.add_argument("--groff", help="groff, for ManualPage")
     parser.add_argument("--rpm", help="rpm, for RpmPackage")
@@ -174,18 +177,28 @@ class InstallTree(ScratchBuild):
         """The files that the README says an install puts in place."""
         program = destination / "bin" / Path(options.program).name
         if WINDOWS or Path(options.program).suffix == ".exe":
-            return {program, destination / "README.md", destination / "LICENSE"}
-        docs = destination / "share" / "doc" / "idbanner"
-        return {program, destination / "share" / "man" / "man1" / "idbanner.1.gz",
-                docs / "README.md", docs / "LICENSE"}
+            docs = destination
+            files = {program}
+        else:
+            docs = destination / "share" / "doc" / "idbanner"
+            files = {program, destination / "share" / "man" / "man1" / "idbanner.1.gz"}
+        files.add(docs / "README.md")
+        if options.license_dir is None:
+            files.add(docs / "LICENSE")
+        elif options.license_dir:
+            files.add(destination / options.license_dir / "LICENSE")
+        return files
 
     def assert_installed(self, destination, installed, before=None):
-        self.assertLessEqual(self.documented(destination), installed)
+        documented = self.documented(destination)
+        self.assertLessEqual(documented, installed)
         # A package format adds files of its own (the .deb's), all in place.
         self.assertTrue(all(path.is_file() for path in installed), installed)
-        for name in ("README.md", "LICENSE"):
-            copy = next(path for path in installed if path.name == name)
-            self.assertEqual(copy.read_bytes(), (SOURCE_DIR / name).read_bytes())
+        for copy in documented:
+            if copy.name in ("README.md", "LICENSE"):
+                self.assertEqual(copy.read_bytes(), (SOURCE_DIR / copy.name).read_bytes())
+        if options.license_dir == "":
+            self.assertEqual([path for path in installed if path.name == "LICENSE"], [])
         program = destination / "bin" / Path(options.program).name
         self.assertEqual(program.read_bytes(), Path(options.program).read_bytes())
         if options.native:
@@ -221,7 +234,8 @@ class InstallTree(ScratchBuild):
         # prefix that the install made, they leave only the directories
         # that README names as left; beside the user's own files, they
         # leave the prefix as it was before the install.
-        if not options.host_default or WINDOWS:
+        if not options.host_default or WINDOWS or \
+                options.license_dir not in (None, "share/doc/idbanner"):
             self.skipTest("README's removal is for the default build's install on a POSIX host")
         readme = (SOURCE_DIR / "README.md").read_text()
         block = next(block for block in re.findall(r"^```sh\n(.*?)^```$", readme,
@@ -390,7 +404,8 @@ class BuildType(ScratchGroup):
 
 class DebugBuild(ScratchGroup):
     """A Debug build out of the source tree leaks no path of the build
-    machine either, debug information included, and is not fortified."""
+    machine either, debug information included, and is fortified as its
+    configure found its flags (not, unless they turn the optimiser on)."""
 
     needs = ("cmake", "linkage", "libc", "machine", "loader")
     tools = {"readelf": "binutils"}
@@ -400,10 +415,12 @@ class DebugBuild(ScratchGroup):
         check([options.cmake, "-S", str(SOURCE_DIR), "-B", str(build), "-G", options.generator,
                *options.configure_option, "-DCMAKE_BUILD_TYPE=Debug", "-DBUILD_TESTING=OFF"])
         check([options.cmake, "--build", str(build), "--target", "idbanner"])
+        fortified = re.search(r"(?m)^IDBANNER_FORTIFIED:INTERNAL=(yes|no)$",
+                              (build / "CMakeCache.txt").read_text()).group(1)
         check([sys.executable, str(SOURCE_DIR / "tests" / "elf_image_test.py"),
                "--program", str(build / "idbanner"), "--readelf", options.readelf,
                "--linkage", options.linkage, "--libc", options.libc,
-               "--machine", options.machine, "--loader", options.loader, "--fortify", "no",
+               "--machine", options.machine, "--loader", options.loader, "--fortify", fortified,
                "--object", str(next((build / "CMakeFiles" / "idbanner.dir").rglob("main.cpp.o"))),
                "--build-path", str(SOURCE_DIR), "--build-path", str(build), "ElfImage"])
 
@@ -443,13 +460,19 @@ class NamedTools(ScratchBuild):
     def test_each_tool_is_its_packages(self):
         named = self.named()
         # One dpkg -S for them all: it reads dpkg's whole file list each time.
-        # Its lines are "PACKAGE[:ARCH][, ...]: PATH".
+        # Its lines are "PACKAGE[:ARCH][, ...]: PATH", every package that
+        # ships the path (binutils-multiarch ships the host's binutils
+        # too), and "diversion by ..." where one diverts it.
         said = check(["dpkg", "-S", *sorted({path for _, path in named.values()})])
-        owners = {path: packages.split(", ")[0].split(":")[0]
-                  for packages, _, path in (line.partition(": ") for line in said.splitlines())}
+        owners = {}
+        for line in said.splitlines():
+            packages, _, path = line.partition(": ")
+            if not packages.startswith(("diversion by ", "local diversion ")):
+                owners.setdefault(path, set()).update(
+                    package.split(":")[0] for package in packages.split(", "))
         for tool, (package, path) in named.items():
             with self.subTest(tool=tool, path=path):
-                self.assertEqual(package, owners.get(path))
+                self.assertIn(package, owners.get(path, set()))
 
     def test_a_missing_tool_names_its_package(self):
         # The strip, which decides the shipped bytes, missing from a

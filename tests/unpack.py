@@ -7,9 +7,10 @@ that the tests can run the bytes that ship:
         --version VERSION --out build/default/tests/shipped
 
 The artifacts are this version's (packaging/artifacts.py reads each by its
-format).  It fails when there is none, when one does not hold bin/NAME, and
-when they hold it with different bytes or modes: one build, one program,
-whatever it ships in.  (An artifact's age says nothing: cpack leaves one of
+format).  Where there is none it skips (status 77), and the Shipped groups
+with it.  It fails when one does not hold bin/NAME, and when they hold it
+with different bytes or modes: one build, one program, whatever it ships
+in.  (An artifact's age says nothing: cpack leaves one of
 the same bytes as it was, time and all.)
 """
 
@@ -31,10 +32,17 @@ def main():
     parser.add_argument("--out", required=True, help="the directory to put the program in")
     options = parser.parse_args()
 
+    out = Path(options.out)
+    target = out / options.name
     found = artifacts.of_build(options.build_dir, options.version)
     if not found:
-        sys.exit(f"unpack: {options.build_dir} holds no release artifact of {options.version}: "
-                 "cpack makes them, as the workflow does before its tests")
+        # A build that packages nothing (a distributor's) tests the program
+        # it built alone: the Shipped groups skip, and so does this.  A
+        # program unpacked before is not this build's.
+        target.unlink(missing_ok=True)
+        print(f"unpack: {options.build_dir} holds no release artifact of {options.version} "
+              "(cpack makes them, as the workflows do before their tests): nothing to unpack")
+        return harness.SKIPPED
     programs = {}
     for _, artifact in found:
         program = artifacts.members(artifact).get(f"bin/{options.name}")
@@ -45,9 +53,7 @@ def main():
         sys.exit("unpack: the artifacts of one build hold different programs: " + ", ".join(
             f"{name} ({len(data)} bytes, mode {mode:o})" for name, (data, mode) in programs.items()))
     program, mode = next(iter(programs.values()))
-    out = Path(options.out)
     out.mkdir(parents=True, exist_ok=True)
-    target = out / options.name
     target.write_bytes(program)
     # A zip made where files have no mode gives none: the program's, then.
     os.chmod(target, mode or harness.EXECUTABLE_MODE)
@@ -55,4 +61,4 @@ def main():
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
