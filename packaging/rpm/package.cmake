@@ -9,11 +9,7 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT) # the SPDX name
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
-# rpm's summary begins with a capital.
-string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 initial)
-string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
-string(TOUPPER "${initial}" initial)
-set(CPACK_RPM_PACKAGE_SUMMARY "${initial}${rest}")
+set(CPACK_RPM_PACKAGE_SUMMARY "${IDBANNER_SUMMARY}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${IDBANNER_DESCRIPTION}
 
 This build is a static program: it needs no library of the system.")
