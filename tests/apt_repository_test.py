@@ -42,10 +42,9 @@ import unittest
 from pathlib import Path
 
 import harness
+import readme
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
 
-README = SOURCE_DIR / "README.md"
-SECTION = "Install from the repository"
 
 
 def add_options(parser):
@@ -56,20 +55,8 @@ def add_options(parser):
 
 
 def readme_command(heading):
-    """The first line of the code block after the heading in README's section."""
-    text = README.read_text(encoding="utf-8")
-    section = text.split(f"## {SECTION}\n", 1)[1].split("\n## ", 1)[0]
-    block = re.search(rf"^#### {re.escape(heading)}\n.*?^```[^\n]*\n([^\n]*)", section,
-                      re.MULTILINE | re.DOTALL)
-    assert block, f"README.md's {SECTION!r} has no code block after {heading!r}"
-    return block.group(1)
-
-
-def readme_block(heading):
-    """Every line of the code block after a ## heading of README."""
-    text = README.read_text(encoding="utf-8")
-    return re.search(rf"^## {re.escape(heading)}\n.*?^```[^\n]*\n(.*?)^```", text,
-                     re.MULTILINE | re.DOTALL).group(1).splitlines()
+    """The first line of the shell block after the heading in README."""
+    return readme.blocks(heading)[0].splitlines()[0]
 
 
 class Scratch:
@@ -279,7 +266,7 @@ APT::Get::allow-downgrades "true";
               env=gnupg_env())
         (self.downloads / "idbanner-signing-key.asc").write_bytes(
             check_bytes(["gpg", "--batch", "--armor", "--export", key("old")]))
-        for line in readme_block("Checking a download"):
+        for line in readme.blocks("Checking a download")[0].splitlines():
             self.must(test, line)
         self.must(test, readme_command("Adding the repository").replace("VERSION", version))
 

@@ -52,6 +52,7 @@ import tempfile
 from pathlib import Path
 
 import harness
+import readme
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
 
 SCRIPT = SOURCE_DIR / "packaging" / "rpm-repository"
@@ -73,13 +74,8 @@ signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 def readme_dnf_commands():
     """The commands of README.md's "With dnf", in its order: each line of
     its shell blocks that is not a comment."""
-    text = (SOURCE_DIR / "README.md").read_text()
-    section = text.split("\n### With dnf\n", 1)[1]
-    section = re.split(r"\n##", section, maxsplit=1)[0]
-    commands = []
-    for block in re.findall(r"```sh\n(.*?)```", section, re.S):
-        commands += [line for line in block.splitlines() if line and not line.startswith("#")]
-    return commands
+    return [line for block in readme.blocks("With dnf") for line in block.splitlines()
+            if line and not line.startswith("#")]
 
 
 def readme_command(starting):
