@@ -6,7 +6,7 @@ client and a real server:
         --deb idbanner_VERSION_ARCH.deb... [--release-dir OUT --keyring PUBLIC.gpg] -v
 
 Each repository is made here from the given .debs and throwaway keys, and
-served by python3's http.server on a free port of 127.0.0.1, which the
+served by tests/web_server.py on a free port of 127.0.0.1, which the
 test starts and stops.  A client is apt with its configuration, state,
 lists, cache and sources in a scratch root (APT_CONFIG names its own
 apt.conf, so the host's is never read) and dpkg installing into that root
@@ -33,7 +33,6 @@ import hashlib
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -43,6 +42,7 @@ from pathlib import Path
 
 import harness
 import readme
+import web_server
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
 
 
@@ -137,60 +137,20 @@ def make_repository(out, url, keys, debs, previous=None):
     return next((out.parent / f"{out.name}-keyring").glob("*.deb"))
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-# python3's http.server, as `python3 -m http.server` runs it, but for
-# conditional requests: every publish replaces the site, and each
-# repository's files carry its fixed date, so a client asking whether the
-# InRelease changed since the last could be told 304 Not Modified when it
-# had (seen now and then with Debian 13's apt).  It serves the whole file.
-SERVE = """
-import functools, http.server, sys
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def send_head(self):
-        del self.headers["If-Modified-Since"]
-        return super().send_head()
-handler = functools.partial(Handler, directory=sys.argv[2])
-http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
-"""
-
-
-class Server:
-    """python3's http.server serving site (SERVE), on host, started and
-    stopped here."""
+class Server(web_server.Server):
+    """tests/web_server.py serving site, stopped at the case's end."""
 
     def __init__(self, test, site, host="127.0.0.1"):
         self.site = site
         site.mkdir(parents=True, exist_ok=True)
-        self.port = free_port()
-        self.url = f"http://{host}:{self.port}"
-        self.process = subprocess.Popen(
-            [sys.executable, "-c", SERVE, str(self.port), str(site)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        super().__init__(site, host)
         test.addCleanup(self.stop)
-        deadline = time.monotonic() + 10
-        while True:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                break
-            except OSError:
-                if time.monotonic() > deadline or self.process.poll() is not None:
-                    raise AssertionError("http.server did not start")
-                time.sleep(0.05)
 
     def publish(self, repository):
         """The site becomes a copy of repository, as a release publishes it."""
         for entry in self.site.iterdir():
             shutil.rmtree(entry) if entry.is_dir() else entry.unlink()
         shutil.copytree(repository, self.site, dirs_exist_ok=True)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
 
 
 class Client:

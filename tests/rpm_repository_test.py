@@ -11,7 +11,7 @@ CHANGELOG.md entry), its
 linux-musl preset is built without tests and packed, and bumped again.
 Each case makes its own throwaway OpenPGP keys (GNUPGHOME in its
 scratch) and repositories, and publishes them in turn at one address,
-where python3's http.server serves them; a client is dnf with an install
+where tests/web_server.py serves them; a client is dnf with an install
 root of its own (--installroot), with a configuration and repository
 directory of the case's own, so the host's dnf settings, repositories
 and rpm database are never read or changed.  libdnf, importing a
@@ -53,6 +53,7 @@ from pathlib import Path
 
 import harness
 import readme
+import web_server
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
 
 SCRIPT = SOURCE_DIR / "packaging" / "rpm-repository"
@@ -115,23 +116,14 @@ class Bumped:
         return kept
 
 
-class Server:
-    """python3's http.server on a free port of 127.0.0.1, serving www/:
-    a tree is published at an address by publish()."""
+class Server(web_server.Server):
+    """tests/web_server.py serving www/: a tree is published at an address
+    by publish()."""
 
     def __init__(self, scratch):
         self.www = scratch / "www"
         self.www.mkdir()
-        self.process = subprocess.Popen(
-            [sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1",
-             "--directory", str(self.www), "0"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        line = self.process.stdout.readline()
-        port = re.search(r" port (\d+)", line)
-        if not port:
-            self.stop()
-            raise AssertionError(f"http.server said {line!r}")
-        self.url = f"http://127.0.0.1:{port.group(1)}"
+        super().__init__(self.www)
 
     def publish(self, tree, name):
         """tree served whole at URL/name (the one there before replaced)."""
@@ -140,11 +132,6 @@ class Server:
         new.symlink_to(tree.resolve())
         os.replace(new, link)
         return f"{self.url}/{name}"
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
-        self.process.stdout.close()
 
 
 class Keys:
