@@ -17,7 +17,7 @@ sources entry's Signed-By names it.  Nothing of the host's package state
 changes.  Install runs README.md's commands as written (the first line of
 the code block after each heading of "Install from the repository", with
 `sudo` a no-op and the address the local one); Upgrade brings a version
-bumped in a scratch clone (tests/next-version.sh; built once, for Upgrade, Rotation and
+bumped in a scratch clone (tests/bumped.py; built once, for Upgrade, Rotation and
 Previous) and goes
 back; Tampering and Signatures show that apt takes nothing whose hash or
 signature is wrong; Pinning that the repository replaces no package of
@@ -41,6 +41,7 @@ import unittest
 from pathlib import Path
 
 import harness
+import bumped
 import readme
 import web_server
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
@@ -108,14 +109,9 @@ def bumped_debs():
     """The .deb of this tree's next version, built once in a scratch clone."""
     if Scratch.bumped is None:
         started = time.monotonic()
-        clone = Scratch.path() / "bumped"
-        check(["git", "clone", "--quiet", str(SOURCE_DIR), str(clone)])
-        new = check(["bash", str(SOURCE_DIR / "tests" / "next-version.sh"), str(clone)]).strip()
-        build = clone / "build" / "debian"
-        check(["cmake", "--preset", "debian", "-B", str(build), "-DBUILD_TESTING=OFF"], cwd=clone)
-        check(["cmake", "--build", str(build)], cwd=clone)
-        check(["cpack"], cwd=build)
-        Scratch.bumped = sorted(build.glob(f"idbanner_{new}_*.deb"))
+        clone = bumped.Bumped(Scratch.path() / "bumped", "debian")
+        new = clone.next()
+        Scratch.bumped = sorted(clone.build.glob(f"idbanner_{new}_*.deb"))
         Scratch.seconds["bumped build"] = time.monotonic() - started
     return Scratch.bumped
 

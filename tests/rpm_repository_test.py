@@ -5,10 +5,7 @@ itself, served over HTTP on 127.0.0.1:
     python3 tests/rpm_repository_test.py --rpm build/linux-musl/idbanner-VERSION-1.x86_64.rpm -v
 
 The .rpm given is a build's, unsigned.  The next two versions are built
-once for the whole run: a scratch clone of HEAD gets HACKING's version
-bump (tests/next-version.sh: project(VERSION) and a new first
-CHANGELOG.md entry), its
-linux-musl preset is built without tests and packed, and bumped again.
+once for the whole run, in a scratch clone (tests/bumped.py).
 Each case makes its own throwaway OpenPGP keys (GNUPGHOME in its
 scratch) and repositories, and publishes them in turn at one address,
 where tests/web_server.py serves them; a client is dnf with an install
@@ -52,6 +49,7 @@ import tempfile
 from pathlib import Path
 
 import harness
+import bumped
 import readme
 import web_server
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
@@ -89,31 +87,22 @@ def readme_command(starting):
 
 class Bumped:
     """The next two versions' .rpm files, built once, in a scratch clone."""
-    rpms = None
+    clone = None
+    rpms = []
 
     @classmethod
     def get(cls, count=2):
         """The first count of them."""
-        clone = SCRATCH / "bumped"
-        if cls.rpms is None:
-            check(["git", "clone", "--quiet", str(SOURCE_DIR), str(clone)])
-            cls.rpms = []
+        if cls.clone is None:
+            cls.clone = bumped.Bumped(SCRATCH / "bumped", "linux-musl")
         while len(cls.rpms) < count:
-            cls.rpms.append(cls.bump_and_build(clone))
+            new = cls.clone.next()
+            built = list(cls.clone.build.glob(f"idbanner-{new}-*.rpm"))
+            if len(built) != 1:
+                raise AssertionError(f"cpack made {built} for {new}")
+            cls.rpms.append(SCRATCH / built[0].name)
+            shutil.copyfile(built[0], cls.rpms[-1])
         return cls.rpms[:count]
-
-    @staticmethod
-    def bump_and_build(clone):
-        new = check(["bash", str(SOURCE_DIR / "tests" / "next-version.sh"), str(clone)]).strip()
-        check(["cmake", "--preset", "linux-musl", "-DBUILD_TESTING=OFF"], cwd=clone)
-        check(["cmake", "--build", "--preset", "linux-musl"], cwd=clone)
-        check(["cpack", "--preset", "linux-musl"], cwd=clone)
-        built = list((clone / "build" / "linux-musl").glob(f"idbanner-{new}-*.rpm"))
-        if len(built) != 1:
-            raise AssertionError(f"cpack made {built} for {new}")
-        kept = SCRATCH / built[0].name
-        shutil.copyfile(built[0], kept)
-        return kept
 
 
 class Server(web_server.Server):
