@@ -5,15 +5,11 @@ if(WIN32)
   return()
 endif()
 
-# gzip makes shipped bytes: on Linux the one where Debian's gzip puts it, as
-# the binutils and cpack's programs are named (cmake/toolchains/tools.cmake,
-# cmake/packaging.cmake), not whichever comes first on PATH; elsewhere, the
-# one found.
+# gzip makes shipped bytes: on Linux the one where Debian's gzip puts it
+# (cmake/debian-program.cmake), not whichever comes first on PATH;
+# elsewhere, the one found.
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
-  set(IDBANNER_GZIP /usr/bin/gzip)
-  if(NOT EXISTS ${IDBANNER_GZIP})
-    message(FATAL_ERROR "No /usr/bin/gzip found; on Debian or Ubuntu, apt-get install gzip")
-  endif()
+  idbanner_debian_program(IDBANNER_GZIP /usr/bin/gzip gzip)
 else()
   find_program(IDBANNER_GZIP gzip REQUIRED)
 endif()

@@ -44,7 +44,7 @@ def main():
     parser.add_argument("--version", required=True)
     parser.add_argument("--publisher", required=True, help="the publisher's name")
     parser.add_argument("--description", required=True,
-                        help="the short description, as the build has it (written with a capital)")
+                        help="the short description with a capital, as the build has it")
     parser.add_argument("--release-date", required=True, help="YYYY-MM-DD")
     parser.add_argument("--homepage", required=True, help="the project's page")
     parser.add_argument("--url", required=True, help="the download URL, with {version} and {file}")
@@ -65,7 +65,6 @@ def main():
     digest = hashlib.sha256(archive.read_bytes()).hexdigest()
     url = options.url.format(version=version, file=archive.name)
     homepage = options.homepage
-    description = options.description[:1].upper() + options.description[1:]
     license_url = options.license_url.format(version=version)
     notes_url = options.release_notes_url.format(version=version)
 
@@ -103,7 +102,7 @@ def main():
         "PackageUrl": homepage,
         "License": LICENSE,
         "LicenseUrl": license_url,
-        "ShortDescription": description,
+        "ShortDescription": options.description,
         "Moniker": MONIKER,
         "ReleaseNotesUrl": notes_url,
     })
@@ -115,7 +114,7 @@ def main():
     scoop.mkdir(parents=True)
     (scoop / "idbanner.json").write_text(json.dumps({
         "version": version,
-        "description": description,
+        "description": options.description,
         "homepage": homepage,
         "license": LICENSE,
         "architecture": {"64bit": {"url": url, "hash": digest, "extract_dir": f"{top}/bin"}},

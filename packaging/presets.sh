@@ -1,9 +1,5 @@
 # shellcheck shell=sh
-# What the scripts read of the build's configuration, one way each: sourced
-# by .ci/run, .ci/workflows, .ci/repository-tests, .ci/release-root's
-# builder, packaging/release,
-# packaging/tag-release, bench/bench.sh and tests/recipes/recipe.sh (every recipe's trial), from the
-# checkout's top.
+# What the scripts read of the build's configuration, one way each.
 
 # presets KIND: the presets of CMakePresets.json of that kind (configure,
 # build, test, package, workflow), a name a line, as cmake lists them.

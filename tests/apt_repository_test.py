@@ -6,7 +6,7 @@ client and a real server:
         --deb idbanner_VERSION_ARCH.deb... [--release-dir OUT --keyring PUBLIC.gpg] -v
 
 Each repository is made here from the given .debs and throwaway keys, and
-served by python3's http.server on a free port of 127.0.0.1, which the
+served by tests/web_server.py on a free port of 127.0.0.1, which the
 test starts and stops.  A client is apt with its configuration, state,
 lists, cache and sources in a scratch root (APT_CONFIG names its own
 apt.conf, so the host's is never read) and dpkg installing into that root
@@ -17,7 +17,7 @@ sources entry's Signed-By names it.  Nothing of the host's package state
 changes.  Install runs README.md's commands as written (the first line of
 the code block after each heading of "Install from the repository", with
 `sudo` a no-op and the address the local one); Upgrade brings a version
-bumped in a scratch clone (tests/next-version.sh; built once, for Upgrade, Rotation and
+bumped in a scratch clone (tests/bumped.py; built once, for Upgrade, Rotation and
 Previous) and goes
 back; Tampering and Signatures show that apt takes nothing whose hash or
 signature is wrong; Pinning that the repository replaces no package of
@@ -33,7 +33,6 @@ import hashlib
 import os
 import re
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -42,10 +41,11 @@ import unittest
 from pathlib import Path
 
 import harness
+import bumped
+import readme
+import web_server
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
 
-README = SOURCE_DIR / "README.md"
-SECTION = "Install from the repository"
 
 
 def add_options(parser):
@@ -56,20 +56,8 @@ def add_options(parser):
 
 
 def readme_command(heading):
-    """The first line of the code block after the heading in README's section."""
-    text = README.read_text(encoding="utf-8")
-    section = text.split(f"## {SECTION}\n", 1)[1].split("\n## ", 1)[0]
-    block = re.search(rf"^#### {re.escape(heading)}\n.*?^```[^\n]*\n([^\n]*)", section,
-                      re.MULTILINE | re.DOTALL)
-    assert block, f"README.md's {SECTION!r} has no code block after {heading!r}"
-    return block.group(1)
-
-
-def readme_block(heading):
-    """Every line of the code block after a ## heading of README."""
-    text = README.read_text(encoding="utf-8")
-    return re.search(rf"^## {re.escape(heading)}\n.*?^```[^\n]*\n(.*?)^```", text,
-                     re.MULTILINE | re.DOTALL).group(1).splitlines()
+    """The first line of the shell block after the heading in README."""
+    return readme.blocks(heading)[0].splitlines()[0]
 
 
 class Scratch:
@@ -121,14 +109,9 @@ def bumped_debs():
     """The .deb of this tree's next version, built once in a scratch clone."""
     if Scratch.bumped is None:
         started = time.monotonic()
-        clone = Scratch.path() / "bumped"
-        check(["git", "clone", "--quiet", str(SOURCE_DIR), str(clone)])
-        new = check(["bash", str(SOURCE_DIR / "tests" / "next-version.sh"), str(clone)]).strip()
-        build = clone / "build" / "debian"
-        check(["cmake", "--preset", "debian", "-B", str(build), "-DBUILD_TESTING=OFF"], cwd=clone)
-        check(["cmake", "--build", str(build)], cwd=clone)
-        check(["cpack"], cwd=build)
-        Scratch.bumped = sorted(build.glob(f"idbanner_{new}_*.deb"))
+        clone = bumped.Bumped(Scratch.path() / "bumped", "debian")
+        new = clone.next()
+        Scratch.bumped = sorted(clone.build.glob(f"idbanner_{new}_*.deb"))
         Scratch.seconds["bumped build"] = time.monotonic() - started
     return Scratch.bumped
 
@@ -150,60 +133,20 @@ def make_repository(out, url, keys, debs, previous=None):
     return next((out.parent / f"{out.name}-keyring").glob("*.deb"))
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
-
-
-# python3's http.server, as `python3 -m http.server` runs it, but for
-# conditional requests: every publish replaces the site, and each
-# repository's files carry its fixed date, so a client asking whether the
-# InRelease changed since the last could be told 304 Not Modified when it
-# had (seen now and then with Debian 13's apt).  It serves the whole file.
-SERVE = """
-import functools, http.server, sys
-class Handler(http.server.SimpleHTTPRequestHandler):
-    def send_head(self):
-        del self.headers["If-Modified-Since"]
-        return super().send_head()
-handler = functools.partial(Handler, directory=sys.argv[2])
-http.server.ThreadingHTTPServer(("127.0.0.1", int(sys.argv[1])), handler).serve_forever()
-"""
-
-
-class Server:
-    """python3's http.server serving site (SERVE), on host, started and
-    stopped here."""
+class Server(web_server.Server):
+    """tests/web_server.py serving site, stopped at the case's end."""
 
     def __init__(self, test, site, host="127.0.0.1"):
         self.site = site
         site.mkdir(parents=True, exist_ok=True)
-        self.port = free_port()
-        self.url = f"http://{host}:{self.port}"
-        self.process = subprocess.Popen(
-            [sys.executable, "-c", SERVE, str(self.port), str(site)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        super().__init__(site, host)
         test.addCleanup(self.stop)
-        deadline = time.monotonic() + 10
-        while True:
-            try:
-                socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
-                break
-            except OSError:
-                if time.monotonic() > deadline or self.process.poll() is not None:
-                    raise AssertionError("http.server did not start")
-                time.sleep(0.05)
 
     def publish(self, repository):
         """The site becomes a copy of repository, as a release publishes it."""
         for entry in self.site.iterdir():
             shutil.rmtree(entry) if entry.is_dir() else entry.unlink()
         shutil.copytree(repository, self.site, dirs_exist_ok=True)
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=10)
 
 
 class Client:
@@ -280,7 +223,7 @@ APT::Get::allow-downgrades "true";
         (self.downloads / "idbanner-signing-key.asc").write_bytes(
             check_bytes(["gpg", "--batch", "--armor", "--export", key("old")]))
         # The block whole, as its commands are joined into one.
-        self.must(test, "\n".join(readme_block("Checking a download")))
+        self.must(test, readme.blocks("Checking a download")[0])
         self.must(test, readme_command("Adding the repository").replace("VERSION", version))
 
 

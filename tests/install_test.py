@@ -21,6 +21,7 @@ import unittest
 from pathlib import Path
 
 import harness
+import readme
 from harness import (EXECUTABLE_MODE, FILE_MODE, GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check,
                      options)
 
@@ -237,11 +238,10 @@ class InstallTree(ScratchBuild):
         if not options.host_default or WINDOWS or \
                 options.license_dir not in (None, "share/doc/idbanner"):
             self.skipTest("README's removal is for the default build's install on a POSIX host")
-        readme = (SOURCE_DIR / "README.md").read_text()
-        block = next(block for block in re.findall(r"^```sh\n(.*?)^```$", readme,
-                                                    re.MULTILINE | re.DOTALL) if "rmdir" in block)
+        block = next(block for block in readme.blocks("Install and remove") if "rmdir" in block)
         left = set(re.findall(r"`([^`]+)`", re.search(
-            r"Left in place are the directories (.*?):", readme, re.DOTALL).group(1)))
+            r"Left in place are the directories (.*?):", readme.README.read_text(),
+            re.DOTALL).group(1)))
         for name in ("made by the install", "with the user's own files"):
             with self.subTest(name):
                 prefix = self.scratch() / "prefix" if name == "made by the install" \

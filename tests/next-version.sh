@@ -1,23 +1,22 @@
 #!/bin/bash
-# HACKING.md's version bump, made in a tree (a scratch clone): the next
-# patch version in project(VERSION) of CMakeLists.txt, and a new first
-# entry of CHANGELOG.md for it, dated today (UTC), saying that nothing
-# changed for users.  Prints the new version.  With --only FILE, that
-# file's edit alone (the version is still the one after CMakeLists.txt's).
-# The version recipe's trial makes its change with it, and the repository
-# tests their next versions to upgrade to.
+# HACKING.md's version bump, made in the tree of a configured build (a
+# scratch clone): the version after the one that the build read, in
+# project(VERSION) of CMakeLists.txt, and a new first entry of CHANGELOG.md
+# for it, dated today (UTC), saying that nothing changed for users.  Prints
+# the new version.  With --only FILE, that file's edit alone.
 #
-#   tests/next-version.sh [--only CMakeLists.txt|CHANGELOG.md] TREE
+#   tests/next-version.sh [--only CMakeLists.txt|CHANGELOG.md] BUILD_DIR
 set -euo pipefail
 only=
 if [ "${1:-}" = --only ]; then
     only=$2
     shift 2
 fi
-[ "$#" -eq 1 ] || { echo "usage: tests/next-version.sh [--only CMakeLists.txt|CHANGELOG.md] TREE" >&2; exit 2; }
-cd "$1"
-old=$(sed -n 's/^  VERSION \([0-9][0-9.]*\)$/\1/p' CMakeLists.txt)
-[ -n "$old" ] || { echo "next-version: no project(VERSION) line in $1/CMakeLists.txt" >&2; exit 1; }
+[ "$#" -eq 1 ] || { echo "usage: tests/next-version.sh [--only CMakeLists.txt|CHANGELOG.md] BUILD_DIR" >&2; exit 2; }
+# shellcheck source=packaging/presets.sh
+. "$(dirname "$0")/../packaging/presets.sh"
+old=$(configured_version "$1") || { echo "next-version: $1 is not a configured build" >&2; exit 1; }
+cd "$(cached "$1" CMAKE_HOME_DIRECTORY)"
 new=${old%.*}.$((${old##*.} + 1))
 if [ "${only:-CHANGELOG.md}" = CHANGELOG.md ]; then
     awk -v entry="## idbanner $new ($(date -u +%F))" '
@@ -26,6 +25,7 @@ if [ "${only:-CHANGELOG.md}" = CHANGELOG.md ]; then
     mv CHANGELOG.md.new CHANGELOG.md
 fi
 if [ "${only:-CMakeLists.txt}" = CMakeLists.txt ]; then
+    grep -qx "  VERSION $old" CMakeLists.txt || { echo "next-version: no line '  VERSION $old' in CMakeLists.txt" >&2; exit 1; }
     sed -i "s/^  VERSION $old\$/  VERSION $new/" CMakeLists.txt
 fi
 echo "$new"

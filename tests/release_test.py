@@ -43,6 +43,7 @@ from pathlib import Path
 import yaml  # python3-yaml
 
 import harness
+import readme
 from harness import GOLDEN, GOLDEN_CRLF, Group, SOURCE_DIR, check, entries, options
 
 sys.path.insert(0, str(SOURCE_DIR / "packaging"))
@@ -500,9 +501,7 @@ def checking_commands():
     """The code blocks of README.md's "Checking a download" that are
     shell commands: the signature and the sums, the source archive's
     signature, then the rebuilt program."""
-    text = (SOURCE_DIR / "README.md").read_text()
-    section = text.split("## Checking a download", 1)[1].split("\n## ", 1)[0]
-    return re.findall(r"^```sh\n(.*?)^```$", section, re.MULTILINE | re.DOTALL)
+    return readme.blocks("Checking a download")
 
 
 class Checking(Group):

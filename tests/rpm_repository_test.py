@@ -5,13 +5,10 @@ itself, served over HTTP on 127.0.0.1:
     python3 tests/rpm_repository_test.py --rpm build/linux-musl/idbanner-VERSION-1.x86_64.rpm -v
 
 The .rpm given is a build's, unsigned.  The next two versions are built
-once for the whole run: a scratch clone of HEAD gets HACKING's version
-bump (tests/next-version.sh: project(VERSION) and a new first
-CHANGELOG.md entry), its
-linux-musl preset is built without tests and packed, and bumped again.
+once for the whole run, in a scratch clone (tests/bumped.py).
 Each case makes its own throwaway OpenPGP keys (GNUPGHOME in its
 scratch) and repositories, and publishes them in turn at one address,
-where python3's http.server serves them; a client is dnf with an install
+where tests/web_server.py serves them; a client is dnf with an install
 root of its own (--installroot), with a configuration and repository
 directory of the case's own, so the host's dnf settings, repositories
 and rpm database are never read or changed.  libdnf, importing a
@@ -52,6 +49,9 @@ import tempfile
 from pathlib import Path
 
 import harness
+import bumped
+import readme
+import web_server
 from harness import GOLDEN, Group, SOURCE_DIR, check, options
 
 SCRIPT = SOURCE_DIR / "packaging" / "rpm-repository"
@@ -73,13 +73,8 @@ signal.signal(signal.SIGTERM, lambda *_: sys.exit(1))
 def readme_dnf_commands():
     """The commands of README.md's "With dnf", in its order: each line of
     its shell blocks that is not a comment."""
-    text = (SOURCE_DIR / "README.md").read_text()
-    section = text.split("\n### With dnf\n", 1)[1]
-    section = re.split(r"\n##", section, maxsplit=1)[0]
-    commands = []
-    for block in re.findall(r"```sh\n(.*?)```", section, re.S):
-        commands += [line for line in block.splitlines() if line and not line.startswith("#")]
-    return commands
+    return [line for block in readme.blocks("With dnf") for line in block.splitlines()
+            if line and not line.startswith("#")]
 
 
 def readme_command(starting):
@@ -92,50 +87,32 @@ def readme_command(starting):
 
 class Bumped:
     """The next two versions' .rpm files, built once, in a scratch clone."""
-    rpms = None
+    clone = None
+    rpms = []
 
     @classmethod
     def get(cls, count=2):
         """The first count of them."""
-        clone = SCRATCH / "bumped"
-        if cls.rpms is None:
-            check(["git", "clone", "--quiet", str(SOURCE_DIR), str(clone)])
-            cls.rpms = []
+        if cls.clone is None:
+            cls.clone = bumped.Bumped(SCRATCH / "bumped", "linux-musl")
         while len(cls.rpms) < count:
-            cls.rpms.append(cls.bump_and_build(clone))
+            new = cls.clone.next()
+            built = list(cls.clone.build.glob(f"idbanner-{new}-*.rpm"))
+            if len(built) != 1:
+                raise AssertionError(f"cpack made {built} for {new}")
+            cls.rpms.append(SCRATCH / built[0].name)
+            shutil.copyfile(built[0], cls.rpms[-1])
         return cls.rpms[:count]
 
-    @staticmethod
-    def bump_and_build(clone):
-        new = check(["bash", str(SOURCE_DIR / "tests" / "next-version.sh"), str(clone)]).strip()
-        check(["cmake", "--preset", "linux-musl", "-DBUILD_TESTING=OFF"], cwd=clone)
-        check(["cmake", "--build", "--preset", "linux-musl"], cwd=clone)
-        check(["cpack", "--preset", "linux-musl"], cwd=clone)
-        built = list((clone / "build" / "linux-musl").glob(f"idbanner-{new}-*.rpm"))
-        if len(built) != 1:
-            raise AssertionError(f"cpack made {built} for {new}")
-        kept = SCRATCH / built[0].name
-        shutil.copyfile(built[0], kept)
-        return kept
 
-
-class Server:
-    """python3's http.server on a free port of 127.0.0.1, serving www/:
-    a tree is published at an address by publish()."""
+class Server(web_server.Server):
+    """tests/web_server.py serving www/: a tree is published at an address
+    by publish()."""
 
     def __init__(self, scratch):
         self.www = scratch / "www"
         self.www.mkdir()
-        self.process = subprocess.Popen(
-            [sys.executable, "-u", "-m", "http.server", "--bind", "127.0.0.1",
-             "--directory", str(self.www), "0"],
-            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
-        line = self.process.stdout.readline()
-        port = re.search(r" port (\d+)", line)
-        if not port:
-            self.stop()
-            raise AssertionError(f"http.server said {line!r}")
-        self.url = f"http://127.0.0.1:{port.group(1)}"
+        super().__init__(self.www)
 
     def publish(self, tree, name):
         """tree served whole at URL/name (the one there before replaced)."""
@@ -144,11 +121,6 @@ class Server:
         new.symlink_to(tree.resolve())
         os.replace(new, link)
         return f"{self.url}/{name}"
-
-    def stop(self):
-        self.process.terminate()
-        self.process.wait(timeout=30)
-        self.process.stdout.close()
 
 
 class Keys:

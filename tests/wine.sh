@@ -1,15 +1,17 @@
 #!/bin/sh
-# The Wine prefix that the tests of a Windows build run in.  WINEPREFIX names
-# it, inside the build tree: the user's own ~/.wine is never touched.
+# A Wine prefix of the caller's own, which the tests of a Windows build and
+# the benchmark run in.  WINEPREFIX names it, inside the build tree or a
+# scratch directory: the user's own ~/.wine is never touched.
 #
-#   wine.sh start WINE64 WINESERVER   make the prefix and start its server
-#   wine.sh stop WINESERVER           wait for that server to end, then
-#                                     remove its directory in /tmp
+#   wine.sh start WINE64 WINESERVER [LINGER]   make the prefix and start its server
+#   wine.sh stop WINESERVER                    wait for that server to end, then
+#                                              remove its directory in /tmp
 #
-# The server lingers for a second (linger) after its last client has gone
-# (wineserver -p), which spares each run of the program a server start, and
-# then ends by itself, Wine's services with it: nothing of Wine outlives a
-# test run by more than that, one that was interrupted or killed included.
+# The server lingers for LINGER seconds (1 by default) after its last
+# client has gone (wineserver -p), which spares each run of the program a
+# server start, and then ends by itself, Wine's services with it: nothing
+# of Wine outlives a run by more than that, one that was interrupted or
+# killed included.
 # stop waits for that end (wineserver -w) rather than killing the server, so
 # that another test run in the same prefix is never cut short.
 #
@@ -23,19 +25,16 @@
 # (another run in the prefix may have started a server meanwhile), and in it
 # only Wine's lock files.  Where the user has a runtime directory
 # (/run/user/UID), Wine keeps its server directory there, names none in the
-# prefix, and stop leaves it alone.  The benchmark (bench/bench.sh) and the
-# release test (tests/release_test.py) call stop too, for their own
-# prefixes.
+# prefix, and stop leaves it alone.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the prefix}"
-linger=1
 
 case $1 in
 start)
     mkdir -p "$WINEPREFIX"
     # A daemon: it must not hold the test's output open.  One that is
     # running already (another run's, in this prefix) will do.
-    "$3" -p"$linger" </dev/null >/dev/null 2>&1 || :
+    "$3" -p"${4:-1}" </dev/null >/dev/null 2>&1 || :
     # Filling a new prefix takes seconds and talks on stderr: done here, it
     # stays out of the tests' timings and their stderr checks.  The services
     # it starts live as long as the server and would hold the test's output
@@ -84,7 +83,7 @@ stop)
     rm -f "$file"
     ;;
 *)
-    echo "usage: wine.sh start WINE64 WINESERVER | stop WINESERVER" >&2
+    echo "usage: wine.sh start WINE64 WINESERVER [LINGER] | stop WINESERVER" >&2
     exit 2
     ;;
 esac

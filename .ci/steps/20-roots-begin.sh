@@ -12,11 +12,11 @@ for suite in ${IDBANNER_CI_RELEASES-$other_release}; do
     root_suites+=("$suite")
     root_pids+=($!)
 done
-# The second builder (.ci/release-root --builder): the host's release in a
+# The second builder (.ci/builder-root): the host's release in a
 # fresh root, fed through $work/builder by the steps that make what it
 # needs (30: the buildinfo, 40: the artifacts), compared at 95.
 mkdir "$work/builder"
 echo "the builder's root: begun, its log at its end"
-setsid bash .ci/release-root --builder "$work/builder" >"$work/root-builder.log" 2>&1 &
+setsid bash .ci/builder-root "$work/builder" >"$work/root-builder.log" 2>&1 &
 builder_pid=$!
 root_pids+=("$builder_pid")

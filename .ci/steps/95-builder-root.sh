@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# reproducible programs, packages and source archive: the builder's root (.ci/release-root --builder), and README's rebuild in it
+# reproducible programs, packages and source archive: the builder's root (.ci/builder-root), and README's rebuild in it
 # Every package preset's program and artifact, and the source archive, as
 # the builder's root made them (another user, umask, time zone, locale,
 # path and Git's core.autocrlf, on a fresh root of this release holding only
@@ -17,7 +17,7 @@ for pid in "${root_pids[@]}"; do
 done
 root_pids=("${remaining[@]}")
 echo "the builder's root: waited for $((SECONDS - started)) s"
-grep -E '^(=== |release-root: |\+ )' "$work/root-builder.log"
+grep -E '^(=== |builder-root: |\+ )' "$work/root-builder.log"
 {
     for preset in $package_presets; do
         for file in build/"$preset"/idbanner build/"$preset"/idbanner.exe; do

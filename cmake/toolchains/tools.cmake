@@ -12,6 +12,7 @@
 # tests' scratch directory that lacks one of them).
 set(IDBANNER_TOOL_DIR /usr/bin CACHE PATH "Where the named programs are (cmake/toolchains/tools.cmake)")
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES IDBANNER_TOOL_DIR)
+include(${CMAKE_CURRENT_LIST_DIR}/../debian-program.cmake)
 
 # The binutils that CMake knows by name (CMakeFindBinUtils), as the file
 # names under which binutils installs them.
@@ -24,10 +25,7 @@ set(idbanner_binutils AR RANLIB STRIP LINKER NM OBJDUMP OBJCOPY READELF ADDR2LIN
 # tools, holds this one, and CMake's own search, which skips a variable that
 # is set, never runs.
 function(idbanner_tool tool name package)
-  set(path ${IDBANNER_TOOL_DIR}/${name})
-  if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
-    message(FATAL_ERROR "No ${path} found; on Debian or Ubuntu, apt-get install ${package}")
-  endif()
+  idbanner_debian_program(path ${IDBANNER_TOOL_DIR}/${name} ${package})
   set(CMAKE_${tool} "${path}" CACHE FILEPATH "The ${tool} program, from ${package} (cmake/toolchains/tools.cmake)" FORCE)
   set(CMAKE_${tool} "${path}" PARENT_SCOPE)
   set_property(GLOBAL APPEND PROPERTY IDBANNER_NAMED_TOOLS ${tool})

@@ -1,9 +1,7 @@
 # Read by cpack before it makes the .rpm (packaging/cpack-options.cmake.in).
 # The rpmbuild that package.cmake named, not the first on PATH.
-if(NOT EXISTS "${CPACK_IDBANNER_RPMBUILD}")
-  message(FATAL_ERROR "No ${CPACK_IDBANNER_RPMBUILD} found; on Debian or Ubuntu, apt-get install rpm")
-endif()
-set(RPMBUILD_EXECUTABLE "${CPACK_IDBANNER_RPMBUILD}")
+include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/debian-program.cmake)
+idbanner_debian_program(RPMBUILD_EXECUTABLE "${CPACK_IDBANNER_RPMBUILD}" rpm)
 # rpmbuild takes no path with a blank, and CPack refuses to give it one:
 # where the package directory's path has one, cpack works through another
 # path to that directory without a blank, so that the package, and

@@ -9,11 +9,7 @@ set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
 set(CPACK_RPM_PACKAGE_LICENSE MIT) # the SPDX name
 set(CPACK_RPM_PACKAGE_GROUP "Applications/System")
-# rpm's summary begins with a capital.
-string(SUBSTRING "${PROJECT_DESCRIPTION}" 0 1 initial)
-string(SUBSTRING "${PROJECT_DESCRIPTION}" 1 -1 rest)
-string(TOUPPER "${initial}" initial)
-set(CPACK_RPM_PACKAGE_SUMMARY "${initial}${rest}")
+set(CPACK_RPM_PACKAGE_SUMMARY "${IDBANNER_SUMMARY}")
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${IDBANNER_DESCRIPTION}
 
 This build is a static program: it needs no library of the system.")
@@ -60,8 +56,5 @@ set(CPACK_RPM_SPEC_MORE_DEFINE "\
 # rpmbuild where Debian's rpm puts it, which cpack runs (cpack-options.cmake).
 # Without it the build configures, and only cpack stops: a build of the
 # program alone needs no rpm.
-set(CPACK_IDBANNER_RPMBUILD /usr/bin/rpmbuild)
-if(NOT EXISTS ${CPACK_IDBANNER_RPMBUILD})
-  message(STATUS "idbanner: no /usr/bin/rpmbuild, so cpack cannot make the RPM package; on "
-    "Debian or Ubuntu, apt-get install rpm (or configure with -DIDBANNER_PACKAGE_FORMATS=tgz)")
-endif()
+idbanner_debian_program(CPACK_IDBANNER_RPMBUILD /usr/bin/rpmbuild rpm
+  "cpack cannot make the RPM package without it; -DIDBANNER_PACKAGE_FORMATS=tgz makes none")

@@ -25,15 +25,15 @@ recipe_files=(
 )
 recipe_start "$@"
 
-old=$(sed -n 's/^  VERSION \([0-9][0-9.]*\)$/\1/p' CMakeLists.txt)
-[ -n "$old" ] || fail "no project(VERSION) line in CMakeLists.txt"
-new=${old%.*}.$((${old##*.} + 1))
+recipe_step "configure debian, for the version before"
+cmake --preset debian >/dev/null
+old=$(configured_version build/debian)
 date=$(date -u +%F)
+# bump FILE: tests/next-version.sh's edit of FILE alone; new, its version.
+bump() { new=$(tests/next-version.sh --only "$1" build/debian); }
+recipe_edit CHANGELOG.md bump CHANGELOG.md
+recipe_edit CMakeLists.txt bump CMakeLists.txt
 echo "from $old to $new ($date)"
-
-# The changelog's edit first: each reads the version from CMakeLists.txt.
-recipe_edit CHANGELOG.md tests/next-version.sh --only CHANGELOG.md .
-recipe_edit CMakeLists.txt tests/next-version.sh --only CMakeLists.txt .
 recipe_touched
 
 recipe_workflow debian

@@ -1,0 +1,66 @@
+# shellcheck shell=bash
+# A fresh Debian root for a CI script to run in, removed with its scratch
+# at the end.  It runs in private mount and process namespaces: its mounts
+# and every process started in it end with it, and its removal stays on its
+# own file system, so that nothing of the host is touched.
+
+# The host's own Debian release.
+# shellcheck disable=SC1091,SC2034 # the host's file, read when this runs
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+# mirror_of RELEASE: the archive that apt's sources give for RELEASE, or a
+# failure naming it.
+mirror_of() {
+    local uri
+    # shellcheck disable=SC2016 # apt's own placeholders
+    uri=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' |
+        awk -v release="$1" '$2 == release { print $1; exit }')
+    [ -n "$uri" ] || { echo "$(basename "$0"): no Debian archive for $1 in apt's sources" >&2; return 1; }
+    echo "$uri"
+}
+work=$(mktemp -d)
+trap 'rm -rf --one-file-system "$work"' EXIT
+root=$work/root
+
+# root_ready: the root, once made, given the host's resolver and the
+# scripts that run in it (.ci/roots/in-*.sh) in /src.
+root_ready() {
+    cp /etc/resolv.conf "$root/etc/resolv.conf"
+    # The root goes with the run: dpkg need not sync each file it unpacks
+    # to the disk, which slows the host's own work beside it.
+    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/idbanner-unsafe-io"
+    mkdir -p "$root/src"
+    cp .ci/roots/common.sh .ci/roots/in-*.sh "$root/src/"
+}
+
+# root_run SCRIPT [HANDOFF]: /src/SCRIPT run as root in the root, with a
+# clean environment, HANDOFF bound at /handoff; its status.  In the
+# background, so that a TERM (CI stopping early) ends it at once:
+# --kill-child then ends every process of the root's namespace.
+root_run() {
+    # shellcheck disable=SC2016 # expanded by the shell in the namespaces
+    unshare --mount --pid --fork --kill-child --propagation private /bin/bash -euo pipefail -c '
+        root=$1
+        # The root a mount point of its own, as in a container: unshare in
+        # it (for the namespaces of the repository tests) can then make its
+        # mounts private.
+        mount --bind "$root" "$root"
+        mount -t proc proc "$root/proc"
+        for place in sys dev dev/pts dev/shm; do
+            mount --bind "/$place" "$root/$place"
+        done
+        if [ -n "$3" ]; then
+            mkdir -p "$root/handoff"
+            mount --bind "$3" "$root/handoff"
+        fi
+        chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
+            LANG=C.UTF-8 CI=true suite="$4" IDBANNER_CI_REBUILD="$5" /bin/bash "/src/$2"
+    ' root-run "$root" "$1" "${2:-}" "${suite:-}" "${IDBANNER_CI_REBUILD:-}" &
+    local child=$! status=0
+    trap 'kill "$child" 2>/dev/null || :' TERM INT
+    wait "$child" || status=$?
+    # A TERM ends the wait before the root has ended: wait for that too.
+    while kill -0 "$child" 2>/dev/null; do
+        wait "$child" || :
+    done
+    return "$status"
+}
