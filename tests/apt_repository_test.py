@@ -428,6 +428,14 @@ class Previous(AptGroup):
                 sorted([*(d.name for d in self.debs), *(d.name for d in bumped),
                         f"idbanner-archive-keyring_{self.version}_all.deb",
                         f"idbanner-archive-keyring_{version_of(bumped[0])}_all.deb"]))
+        # The first release after a change of key: the previous one is
+        # signed by the old key too, which is no longer in force.
+        with self.subTest("signed by a key no longer in force too"):
+            rotated, _ = self.served(keys=("old", "new"), name="rotated")
+            make_repository(self.scratch / "after-rotation", "http://127.0.0.1:9", ["new"],
+                            bumped, rotated.url)
+            self.assertTrue(list((self.scratch / "after-rotation/apt/pool").rglob(
+                self.debs[0].name)))
         for name, spoil in (("another key", other_key), ("a changed package", changed_package),
                             ("a changed index", changed_index)):
             with self.subTest(name):
