@@ -7,7 +7,7 @@ made, and of their refusals:
         --keyring PUBLIC.gpg --public-key PUBLIC.asc --openpgp-key SECRET.asc \\
         --openpgp-passphrase-file PASS --certificate CERT.pem --pfx SIGNING.pfx \\
         --password-file PW --unsigned-program idbanner.exe --schemas DIR \\
-        --unsigned-rpm FILE.rpm --repository-url URL --wine wine64] -v
+        --unsigned-rpm FILE.rpm... --repository-url URL --wine wine64] -v
 
 Release reads OUT: SHA256SUMS holds every published file but the
 signatures and verifies,
@@ -22,8 +22,9 @@ validates the manifests against winget's and Scoop's published schemas
 README.md's "Checking a download" on the release and on tampered
 copies, and Reproducing its reproducibility check on a rebuilt zip.
 Environment checks the published build environment against dpkg-query.
-SignedPackages checks the .rpm files' signatures, that they are the
-build's once the signature is deleted, and the RPM repository.
+SignedPackages checks the .rpm files' signatures, that each keeps the
+build's lead and is the build once the signature is deleted, and the RPM
+repository.
 Refusals and TagRefusals run the scripts with a set-up that must be
 refused before anything is built.
 """
@@ -56,6 +57,9 @@ PLACEHOLDERS = entries(SOURCE_DIR / "packaging" / "placeholders")
 # The published schemas' names and the URLs that the forge fetches them from.
 SCHEMA_URLS = {name: url for name, url, _ in (
     line.split() for line in entries(SOURCE_DIR / "packaging" / "schemas.txt"))}
+
+# The size of an .rpm's lead, which names the package and its CPU.
+RPM_LEAD = 96
 
 # What winget's moderators ask of a default-locale manifest beyond what its
 # schema requires, and what a Scoop bucket's maintainers ask of a manifest.
@@ -263,9 +267,10 @@ class Release(Group):
 
 class SignedPackages(Group):
     """The release's .rpm files are signed by the publisher's key and lint
-    clean so (packaging/rpm/lint --key); with the signature deleted
-    (rpmsign --delsign), each is the release's build of it, byte for byte
-    (--unsigned-rpm).  The RPM repository (OUT/repository) holds those very
+    clean so (packaging/rpm/lint --key); each keeps its build's lead, and
+    with the signature deleted (rpmsign --delsign for the package's CPU),
+    each is the release's build of it, byte for byte (--unsigned-rpm, one
+    for every .rpm).  The RPM repository (OUT/repository) holds those very
     bytes, its repomd.xml.asc verifies with the key alone, and its
     idbanner.repo asks dnf for both checks, at the release's address."""
 
@@ -290,16 +295,22 @@ class SignedPackages(Group):
                        options.public_key, str(rpm)])
 
     def test_with_its_signature_deleted_it_is_the_build(self):
+        # Every CPU's package, whatever the host's: rpmsign writes the lead
+        # anew, for the CPU that --target names (the host's without it).
         if not options.unsigned_rpm:
             self.skipTest("needs --unsigned-rpm")
         unsigned = {Path(path).name: Path(path) for path in options.unsigned_rpm}
-        self.assertTrue(set(unsigned) <= {rpm.name for rpm in self.rpms}, unsigned)
+        self.assertEqual(set(unsigned), {rpm.name for rpm in self.rpms})
         for name, build in unsigned.items():
             with self.subTest(name), tempfile.TemporaryDirectory() as scratch:
                 copy = Path(scratch) / name
                 shutil.copyfile(self.out / name, copy)
                 self.assertNotEqual(copy.read_bytes(), build.read_bytes(), "not signed")
-                check(["rpmsign", "--delsign", str(copy)])
+                self.assertEqual(copy.read_bytes()[:RPM_LEAD], build.read_bytes()[:RPM_LEAD],
+                                 "the lead")
+                cpu = check(["rpm", "--query", "--package", "--nosignature",
+                             "--queryformat", "%{ARCH}", str(copy)])
+                check(["rpmsign", "--target", cpu, "--delsign", str(copy)])
                 self.assertEqual(copy.read_bytes(), build.read_bytes())
 
     def test_the_repository_holds_them_signed_and_asks_for_both_checks(self):
