@@ -521,7 +521,8 @@ class Checking(Group):
     keyring of their own: they pass on the whole release and on one
     artifact downloaded with SHA256SUMS and its signature, and fail on a
     tampered artifact, a renamed entry of SHA256SUMS and a tampered
-    program; the source archive's own check passes on it and fails on a
+    program; with two signatures, as while the key changes, they pass with
+    both keys; the source archive's own check passes on it and fails on a
     tampered one."""
 
     needs = ("release_dir", "public_key", "version")
@@ -585,6 +586,43 @@ class Checking(Group):
                 with self.subTest(tamper.__name__, one_artifact=only is not None):
                     result = self.run_checks(0, tamper, only)
                     self.assertNotEqual(result.returncode, 0, result.stdout + result.stderr)
+
+    def test_during_a_change_of_key_it_passes_with_both_keys(self):
+        # SHA256SUMS signed by an old and a new key, as a rotation's
+        # releases are: README's check passes with the published key file
+        # that holds both, and fails with either alone, as README says.
+        home = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, home)
+        env = {**os.environ, "GNUPGHOME": str(home)}
+        self.addCleanup(subprocess.run, ["gpgconf", "--remove-socketdir"], env=env,
+                        check=False, capture_output=True)
+        self.addCleanup(subprocess.run, ["gpgconf", "--kill", "all"], env=env, check=False)
+        os.chmod(home, 0o700)
+
+        def gpg(*arguments):
+            return subprocess.run(["gpg", "--batch", "--pinentry-mode", "loopback",
+                                   "--passphrase", "", *arguments], env=env, capture_output=True,
+                                  check=True).stdout
+        keys = []
+        for name in ("old", "new"):
+            gpg("--quick-gen-key", f"{name} <{name}@idbanner.test>", "ed25519", "sign", "never")
+            keys.append(re.search(rb"^fpr:+([0-9A-F]+):", gpg(
+                "--with-colons", "--list-keys", f"{name}@idbanner.test"), re.M).group(1).decode())
+
+        def signed_by_both(published):
+            def tamper(downloads):
+                gpg("--yes", *(f"--local-user={key}!" for key in keys), "--armor",
+                    "--detach-sign", "--output", str(downloads / "SHA256SUMS.asc"),
+                    str(downloads / "SHA256SUMS"))
+                (downloads / "idbanner-signing-key.asc").write_bytes(
+                    gpg("--armor", "--export", *published))
+            return tamper
+
+        for published in (keys, keys[:1], keys[1:]):
+            with self.subTest(keys=len(published), old=keys[0] in published):
+                result = self.run_checks(0, signed_by_both(published), self.one_artifact())
+                self.assertEqual(result.returncode == 0, published == keys,
+                                 result.stdout + result.stderr)
 
     def test_the_source_archive_is_checked_apart(self):
         source = f"idbanner-{options.version}.tar.gz"
