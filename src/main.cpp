@@ -1,9 +1,10 @@
 // idbanner: print the identification banner and exit.
 //
-// The whole banner leaves in one write, so runs that share a pipe never
-// split each other's banners.  Some C libraries line-buffer standard output
-// until their first write, so the buffering is set here.  The buffer is the
-// program's own, so no failed allocation leaves the stream unbuffered.
+// The whole banner leaves in one write, so runs that share a file or pipe
+// never split each other's banners.  Some C libraries line-buffer standard
+// output until a first write finds no terminal, and would send the first
+// line alone.  So the program sets full buffering, with a buffer of its own
+// that no failed allocation can take away.
 //
 // A banner that did not reach its destination must not pass for one that did.
 // A failed write, flush or close fails the run with one line on stderr.

@@ -15,8 +15,8 @@
 #   IDBANNER_CPU_FORMATS      the formats (folders of packaging/) that its
 #                             portable musl build makes: its release artifacts
 #
-# The cross presets linux-NAME and debian-DEBIAN are named from the rows.
-# The host's own CPU builds with linux-musl and debian.
+# The presets linux-NAME and debian-DEBIAN are named from the rows.
+# The presets linux-musl and debian build for the host's own CPU.
 #
 # 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.
 # Its exception tables would call for the unwinder, which this program,

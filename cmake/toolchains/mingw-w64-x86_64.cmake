@@ -39,7 +39,8 @@ endif()
 # Only the tests need Wine; the lint build compiles them but runs none.
 # Debian keeps Wine's 64-bit loader off PATH: in /usr/lib/wine up to
 # Debian 13, in the multiarch directory after.  Where it is missing,
-# IDBANNER_EMULATOR_MISSING says what to install, and tests stop configure.
+# IDBANNER_EMULATOR_MISSING says what to install, and configure stops where
+# tests are on.
 find_program(IDBANNER_WINE64 NAMES wine64 wine
   PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
 if(IDBANNER_WINE64)

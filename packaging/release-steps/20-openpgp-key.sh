@@ -10,8 +10,8 @@ if given IDBANNER_OPENPGP_KEY; then
     need_file IDBANNER_OPENPGP_KEY
     ! given IDBANNER_OPENPGP_PASSPHRASE_FILE || need_file IDBANNER_OPENPGP_PASSPHRASE_FILE
     need_tool gpg IDBANNER_OPENPGP_KEY
-    # The keyring goes with the release, its agent stopped.  Its socket
-    # directory is removed too: one in /run/user/UID/gnupg outlives the keyring.
+    # The keyring is removed as the release ends, and its agent stopped.
+    # Its socket directory goes too: one in /run/user/UID/gnupg would outlive it.
     GNUPGHOME=$(mktemp -d)
     export GNUPGHOME
     trap 'gpgconf --kill all >/dev/null 2>&1 || :
