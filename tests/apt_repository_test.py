@@ -45,7 +45,7 @@ import harness
 import bumped
 import readme
 import web_server
-from harness import GOLDEN, Group, SOURCE_DIR, check, options
+from harness import GOLDEN, Group, check, options
 
 
 

@@ -299,14 +299,6 @@ class Package(ScratchBuild):
                 self.assertEqual(checksum, f"{digest}  {artifact.name}\n")
 
 
-def tarball_commands():
-    """README's commands for a tarball: the unpacking, the link, the removal."""
-    readme = (SOURCE_DIR / "README.md").read_text()
-    section = readme.split("A tarball needs no install", 1)[1].split("\n## ", 1)[0]
-    return [re.sub(r"(?m)^ +", "", block) for block in
-            re.findall(r"^ *```sh\n(.*?)^ *```$", section, re.MULTILINE | re.DOTALL)]
-
-
 class Tarball(ScratchBuild):
     """Each tarball, unpacked and linked by README's commands under umask
     077 into a directory whose name has a blank, runs for another user;
@@ -327,10 +319,13 @@ class Tarball(ScratchBuild):
         check([options.cpack, "-G", "TGZ", "-B", str(out)], cwd=self.build)
         tarballs = sorted(out.glob("*.tar.gz"))
         self.assertTrue(tarballs)
-        unpack, link, remove = tarball_commands()
+        unpack, link, remove = readme.blocks("A tarball needs no install")
         for tarball in tarballs:
             with self.subTest(tarball.name):
-                top = self.scratch()
+                # Where the user it runs as can reach, which a private
+                # TMPDIR is not.
+                top = Path(tempfile.mkdtemp(dir=harness.shared_place()))
+                self.addCleanup(shutil.rmtree, top)
                 target, bin_dir = top / "opt dir", top / "bin"
                 for directory in (top, target, bin_dir):
                     directory.mkdir(exist_ok=True)
