@@ -1,7 +1,15 @@
 # cpack makes this build's release artifacts, all from the one program.
 # Each format is a folder of packaging/, named as its CPack generator in
-# lower case.  Its package.cmake adds the generator and what else it needs.
-# Each artifact gets a SHA-256 checksum, and every builder gets the same bytes.
+# lower case.  It holds package.cmake, and any of the others:
+#   package.cmake        adds the generator, and all else the format needs
+#   normalise.cmake      makes the artifact the same bytes for every builder
+#   cpack-options.cmake  what the format needs of cpack's settings as it runs
+#   artifact.py          how to list and unpack the artifact
+#   lint                 the project's check of the artifact
+#   packages             the Debian packages that making the format needs
+#   test-packages        those that reading and linting it need
+# Any other file is a template or data that these read.
+# Each artifact gets a SHA-256 checksum beside it.
 if(NOT IDBANNER_PACKAGE_FORMATS)
   if(WIN32)
     set(IDBANNER_PACKAGE_FORMATS zip)
