@@ -8,7 +8,7 @@
 #   lint                 the project's check of the artifact
 #   packages             the Debian packages that making the format needs
 #   test-packages        those that reading and linting it need
-# Any other file is a template or data that these read.
+# Any other file is a template or data that a script reads.
 # Each artifact gets a SHA-256 checksum beside it.
 if(NOT IDBANNER_PACKAGE_FORMATS)
   if(WIN32)

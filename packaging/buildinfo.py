@@ -23,9 +23,10 @@ read those read it too.  `apt-get install` takes its entries once each
 Installed-Build-Depends holds every package that the builds used, at its
 installed version.  These are the presets' build packages, without their
 tests' tools, which cannot change a build's bytes.  To them come dpkg's
-essential packages and all they depend on, as installed.  A package of
-another architecture is named NAME:ARCH.  A named package that is not
-installed fails the run: a release built without it would not be the builds'.
+essential packages, and all that any of these depends on, as installed.
+A package of another architecture is named NAME:ARCH.  A named package
+that is not installed fails the run: a release built without it would not
+be the builds'.
 """
 
 import argparse
