@@ -138,9 +138,9 @@ class Artifacts(Group):
 
 
 class Prerequisites(Group):
-    """The README's first command names the default build's packages, as
-    .ci/packages lists them for CI, and every other document that installs
-    a build's packages asks .ci/packages for them (`apt-get install
+    """The README's first command installs the default build's packages, as
+    .ci/packages lists them for the host's CPU, and every other document that
+    installs a build's packages asks .ci/packages for them (`apt-get install
     $(.ci/packages BUILD...)` or `.ci/packages --install BUILD...`),
     naming builds it has."""
 
@@ -155,7 +155,7 @@ class Prerequisites(Group):
     def test_readme_quick_start_names_the_default_packages(self):
         install = re.search(r"apt-get install ([^\n`]*)", text(README))
         self.assertIsNotNone(install, "no apt-get install in README.md")
-        self.assertEqual(set(install.group(1).split()), self.ci_packages()["default"])
+        self.assertEqual(install.group(1).strip(), "$(.ci/packages default)")
 
     def test_every_other_install_line_asks_ci_packages(self):
         builds = set(self.ci_packages())
