@@ -17,12 +17,13 @@ sources entry's Signed-By names it.  Nothing of the host's package state
 changes.  Install runs README.md's commands as written (the first line of
 the code block after each heading of "Install from the repository", with
 `sudo` a no-op and the address the local one); Upgrade brings a version
-bumped in a scratch clone (tests/bumped.py; built once, for Upgrade, Rotation and
-Previous) and goes
-back; Tampering and Signatures show that apt takes nothing whose hash or
-signature is wrong; Pinning that the repository replaces no package of
+bumped in a scratch clone (tests/bumped.py; each version built once, for
+Upgrade, Rotation and Previous) and goes back; Tampering and Signatures
+show that apt takes nothing whose hash or signature is wrong; Pinning that
+the repository replaces no package of
 another origin; Rotation that a client follows a change of key with
-nothing done by hand; Previous that the previous release's packages are
+nothing done by hand, to a keyring package of the new key alone, which
+takes the old key off the client; Previous that the previous release's packages are
 taken only as their signed index says.  Published checks what a release
 made (--release-dir).  Every group but Published needs root, for the
 mount namespace.
@@ -44,7 +45,7 @@ import harness
 import bumped
 import readme
 import web_server
-from harness import GOLDEN, Group, SOURCE_DIR, check, options
+from harness import GOLDEN, Group, check, options
 
 
 
@@ -65,6 +66,7 @@ class Scratch:
     directory = None
     keys = {}
     bumped = None
+    clone = None
     seconds = {}
 
     @classmethod
@@ -105,15 +107,21 @@ def key(name):
     return Scratch.keys[name]
 
 
-def bumped_debs():
-    """The .deb of this tree's next version, built once in a scratch clone."""
+def bumped_debs(count=1):
+    """The .debs of this tree's next count versions, each a list, each
+    version built once in a scratch clone, bumped again for the next."""
     if Scratch.bumped is None:
+        Scratch.bumped = []
+        Scratch.clone = bumped.Bumped(Scratch.path() / "bumped", "debian")
+    while len(Scratch.bumped) < count:
         started = time.monotonic()
-        clone = bumped.Bumped(Scratch.path() / "bumped", "debian")
-        new = clone.next()
-        Scratch.bumped = sorted(clone.build.glob(f"idbanner_{new}_*.deb"))
-        Scratch.seconds["bumped build"] = time.monotonic() - started
-    return Scratch.bumped
+        new = Scratch.clone.next()
+        kept = Scratch.path() / f"bumped-{new}"
+        kept.mkdir()
+        Scratch.bumped.append([Path(shutil.copy(deb, kept))
+                               for deb in sorted(Scratch.clone.build.glob(f"idbanner_{new}_*.deb"))])
+        Scratch.seconds[f"bumped build {new}"] = time.monotonic() - started
+    return Scratch.bumped[:count]
 
 
 def version_of(deb):
@@ -282,7 +290,7 @@ class Upgrade(AptGroup):
         previous = self.scratch / "previous-site"
         shutil.copytree(server.site, previous)
         old_server = Server(self, previous)
-        bumped = bumped_debs()
+        bumped, = bumped_debs()
         new = version_of(bumped[0])
         make_repository(self.scratch / "second", server.url, ["old"], bumped, old_server.url)
         server.publish(self.scratch / "second")
@@ -381,15 +389,24 @@ class Rotation(AptGroup):
         client.readme_install(self, keyring, self.version)
         left_behind = Client(self)
         left_behind.readme_install(self, keyring, self.version)
-        bumped = bumped_debs()
-        new = version_of(bumped[0])
-        for step, keys in (("both", ("old", "new")), ("new-alone", ("new",))):
+        # A release signed by both keys, whose keyring package holds both,
+        # then one by the new key alone, whose keyring package holds it
+        # alone: after it, the old key is gone from the client.
+        second, third = bumped_debs(2)
+        for step, keys, debs in (("both", ("old", "new"), second),
+                                 ("new-alone", ("new",), third)):
             with self.subTest(step):
-                make_repository(self.scratch / step, server.url, keys, bumped)
+                make_repository(self.scratch / step, server.url, keys, debs)
                 server.publish(self.scratch / step)
                 client.must(self, "apt-get update && apt-get upgrade")
-                self.assertEqual(client.installed(), new)
+                new = version_of(debs[0])
+                self.assertEqual((client.installed(),
+                                  client.installed("idbanner-archive-keyring")), (new, new))
                 client.banner(self)
+                keyring = client.root / "usr/share/keyrings/idbanner-archive-keyring.pgp"
+                listed = check(["gpg", "--batch", "--show-keys", "--with-colons", str(keyring)])
+                self.assertEqual(sorted(re.findall(r"^fpr:+([0-9A-F]+):", listed, re.MULTILINE)),
+                                 sorted(key(name) for name in keys))
         # Without the transition's keyring, the new key alone is refused:
         # apt keeps the lists it had, and the version it had.  It names the
         # key it lacks by its long ID (gpgv's NO_PUBKEY) or by the
@@ -419,7 +436,7 @@ class Previous(AptGroup):
             index.write_text(index.read_text() + "\n")
 
         server, _ = self.served()
-        bumped = bumped_debs()
+        bumped, = bumped_debs()
         with self.subTest("taken"):
             make_repository(self.scratch / "taken", "http://127.0.0.1:9", ["old"], bumped,
                             server.url)
@@ -428,6 +445,14 @@ class Previous(AptGroup):
                 sorted([*(d.name for d in self.debs), *(d.name for d in bumped),
                         f"idbanner-archive-keyring_{self.version}_all.deb",
                         f"idbanner-archive-keyring_{version_of(bumped[0])}_all.deb"]))
+        # The first release after a change of key: the previous one is
+        # signed by the old key too, which is no longer in force.
+        with self.subTest("signed by a key no longer in force too"):
+            rotated, _ = self.served(keys=("old", "new"), name="rotated")
+            make_repository(self.scratch / "after-rotation", "http://127.0.0.1:9", ["new"],
+                            bumped, rotated.url)
+            self.assertTrue(list((self.scratch / "after-rotation/apt/pool").rglob(
+                self.debs[0].name)))
         for name, spoil in (("another key", other_key), ("a changed package", changed_package),
                             ("a changed index", changed_index)):
             with self.subTest(name):

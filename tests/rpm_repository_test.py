@@ -34,8 +34,9 @@ with a byte changed (repo_gpgcheck), install nothing.  Previous: a
 previous repository that does not verify (its signature by another key,
 its primary metadata, one of its packages changed) fails the script,
 which names it.  Rotation: a client set up from a repository of the old
-key follows one signed by the old and new keys, then one by the new key
-alone, each with dnf upgrade, gpgkey serving both keys.
+key alone (its gpgkey serving that key) follows one signed by the old and
+new keys, then one by the new key alone, each with dnf upgrade, gpgkey
+serving both keys; dnf shows the new key's fingerprint as it imports it.
 """
 
 import atexit
@@ -248,6 +249,11 @@ class Client:
         test.assertEqual(check([str(self.root / "usr" / "bin" / "idbanner")]).encode(), GOLDEN)
 
 
+def fingerprint(key):
+    """A key's fingerprint as dnf and gpg show it: in groups of four."""
+    return " ".join(key[at:at + 4] for at in range(0, len(key), 4))
+
+
 def version_of(rpm):
     return check(["rpm", "--query", "--package", "--queryformat", "%{VERSION}", str(rpm)])
 
@@ -407,18 +413,23 @@ class Rotation(Case):
         second, third = Bumped.get()
         both = [old, new]
         client = self.client()
-        previous = self.server.publish(
-            self.make("first", [self.first], [old], keyring=both), "previous")
+        previous = self.server.publish(self.make("first", [self.first], [old]), "previous")
         client.set_up(self)
         steps = [("second", second, both), ("third", third, [new])]
         for name, rpm, fingerprints in steps:
             with self.subTest(name):
                 out = self.make(name, [rpm], fingerprints, previous=previous, keyring=both)
                 previous = self.server.publish(out, f"previous-{name}")
-                client.must(self, readme_command("sudo dnf upgrade"))
+                result = client.run(readme_command("sudo dnf upgrade"))
+                said = result.stdout + result.stderr
+                self.assertEqual(result.returncode, 0, said)
                 self.assertEqual(client.installed(), version_of(rpm))
                 client.banner(self)
                 self.assertIn(new[-16:].lower(), client.signature())
+                # The new key's fingerprint, as dnf shows it when it asks
+                # to import the key: with the first package that it signs.
+                if name == "second":
+                    self.assertIn(f"Fingerprint: {fingerprint(new)}", said)
 
 
 if __name__ == "__main__":

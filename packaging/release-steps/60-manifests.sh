@@ -1,0 +1,17 @@
+# shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
+# The winget and Scoop manifests of the Windows zip: their tree, that tree
+# as one archive (winget-pkgs' layout kept), and the Scoop manifest by
+# itself, which `scoop install` takes by URL.
+if [ -n "$(find "$out" -maxdepth 1 -name '*-windows-x64.zip' -print -quit)" ]; then
+    # The date of CHANGELOG.md's entry, as CMake read it (cmake/changelog.cmake).
+    released=$(cached "$configured" IDBANNER_RELEASE_DATE) ||
+        fail "no IDBANNER_RELEASE_DATE in $configured/CMakeCache.txt"
+    python3 packaging/manifests.py --release-dir "$out" --version "$version" \
+        --publisher "$(cached "$configured" IDBANNER_PUBLISHER)" \
+        --description "$(cached "$configured" IDBANNER_SUMMARY)" \
+        --release-date "$released" --homepage "$IDBANNER_HOMEPAGE_URL" --url "$url" \
+        --release-notes-url "$notes_url" --latest-url "$latest_url" --license-url "$license_url"
+    cp "$out/manifests/scoop/idbanner.json" "$out/idbanner.json"
+    tar --sort=name --owner=0 --group=0 --numeric-owner --mtime="@$committed" \
+        -C "$out" -cf - manifests | gzip -9n >"$out/manifests.tar.gz"
+fi
