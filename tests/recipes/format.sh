@@ -7,7 +7,7 @@
 # presets that inherit it (debian-arm64, debian-armhf) take too, and their
 # artifacts' rows in README's table.  Its tools are CPack's and python3,
 # which rewrites a tar: its packages file names python3, and the lines of
-# .ci/packages of the debian builds (debian's and each debian-DEBIAN's)
+# .ci/packages of the debian builds (debian's and each debian-ARCH's)
 # name the format; it has no linter.  Then the workflows of the three (their
 # tests unpack the program from every artifact, which must all hold the
 # same bytes, list each artifact's files against the install tree, and
