@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # suite: root_run's
 # The project on another Debian release, as a new user meets it: README's
-# prerequisites and commands, from a clone in a path with a blank, with no
-# test skipped; then every build, workflow and repository test of CI there.
+# prerequisites and commands, from a path with a blank, with no test
+# skipped.  Then the other workflows and the repository tests.
 # shellcheck source=.ci/roots/common.sh
 . /src/common.sh
 step() { printf '\n=== %s: %s (at %d s)\n' "$suite" "$*" "$SECONDS"; }

@@ -1,9 +1,8 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
 # release: the tag workflow's script with throwaway keys made here, then checked; refusals
-# The Windows preset (the signing touches the zip), and one build of each
-# other format, whose packages name the publisher; the keys and settings
-# live and die with this run.  The OpenPGP key has a passphrase, as the
-# publisher's does.
+# The keys and settings live and die with this run.  The OpenPGP key has a
+# passphrase, as the publisher's does.  The presets: Windows's, as the
+# signing touches the zip, and one build of each other format.
 keys="$work/keys"
 mkdir -m 700 "$keys" "$keys/gnupg"
 head -c 24 /dev/urandom | base64 >"$keys/password"
