@@ -1,14 +1,11 @@
 #!/usr/bin/env python3
-"""Behaviour tests for idbanner on POSIX systems.
-
-Every case starts the built program as a process, the way a shell or a
-calling program does, and compares what it writes with the golden file
-banner.txt byte for byte.  By hand:
+"""Behaviour tests for idbanner on POSIX systems, each case running the
+built program as a process, as a shell or a calling program does.
 
     python3 tests/process_test.py --program build/default/idbanner -v [GROUP...]
 
-A Windows build is tested by the Windows test program (tests/windows/)
-instead, as a Windows parent.
+Most cases compare what it writes with the golden file byte for byte.  A
+Windows build is tested as a Windows parent would, by tests/windows/.
 """
 
 import errno
