@@ -140,11 +140,15 @@ class ProgramGroup(Group):
 
 
 class PlainRun(ProgramGroup):
+    """A plain run writes the banner and succeeds."""
+
     def test_writes_the_banner_and_succeeds(self):
         self.assertBanner(run())
 
 
 class Arguments(ProgramGroup):
+    """No argument changes what the program writes."""
+
     def test_no_argument_changes_anything(self):
         cases = {
             "help and version options": ["--help", "--version", "-h", "-V", "-?", "/?"],
@@ -165,7 +169,9 @@ class Arguments(ProgramGroup):
 
 
 class StandardInput(ProgramGroup):
-    # (At end of file, /dev/null, is how every case runs it.)
+    """Standard input is never read or waited for, whatever it is.  (At end
+    of file, /dev/null, is how every other case runs it.)"""
+
     def test_closed(self):
         self.assertBanner(run(stdin=None, setup=lambda: os.close(0)))
 
@@ -192,6 +198,8 @@ class StandardInput(ProgramGroup):
 
 
 class Environment(ProgramGroup):
+    """No environment variable changes what the program writes."""
+
     def test_no_variable_changes_anything(self):
         cases = {
             "emptied": {},
@@ -291,6 +299,9 @@ class PrivilegedRun(ProgramGroup):
 
 
 class StandardOutput(ProgramGroup):
+    """A file, an appended file and a terminal get the banner whole, and a
+    socket gets it in one write."""
+
     def test_file_holds_exactly_the_banner_on_every_run(self):
         path = self.scratch("banner")
         for _ in range(3):
