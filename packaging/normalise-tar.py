@@ -7,7 +7,11 @@ what it holds and on SOURCE_DATE_EPOCH alone, not on who built it or where:
 cpack's archives take each entry's owner, order and time from the staging
 tree and the builder.  Here every entry gets owner and group 0 (root), the
 time EPOCH, and its place in the order of names, and keeps the mode that
-the staged tree was given (packaging/stage.cmake); the archive is
+the staged tree was given (packaging/stage.cmake).  A directory that
+holds entries but has none of its own, such as the top directory that
+cpack leaves out, gets one, with the directories' mode of packaging/modes:
+tar makes a directory without an entry by the umask, which under 077 shuts
+other users out.  The archive is
 rewritten whole, as a POSIX (ustar) archive, compressed as its name says
 (gzip with no name or time in its header).  (strip-nondeterminism, which does this for a .zip and a .deb,
 only clears a gzip's header.)
@@ -16,14 +20,29 @@ only clears a gzip's header.)
 import gzip
 import io
 import lzma
+import posixpath
 import sys
 import tarfile
+from pathlib import Path
+
+# The directories' mode, the first of packaging/modes.
+MODES = (Path(__file__).parent / "modes").read_text().splitlines()
+DIRECTORY_MODE = int(next(line for line in MODES if line and not line.startswith("#")), 8)
 
 
 def normalise(path, epoch):
     with tarfile.open(path, "r:*") as archive:
         members = [(member, archive.extractfile(member).read() if member.isfile() else None)
                    for member in archive.getmembers()]
+    names = {member.name.rstrip("/") for member, _ in members}
+    for name in sorted(names):
+        parent = posixpath.dirname(name)
+        while parent and parent not in names:
+            directory = tarfile.TarInfo(parent)
+            directory.type, directory.mode = tarfile.DIRTYPE, DIRECTORY_MODE
+            members.append((directory, None))
+            names.add(parent)
+            parent = posixpath.dirname(parent)
     output = io.BytesIO()
     with tarfile.open(fileobj=output, mode="w", format=tarfile.USTAR_FORMAT) as archive:
         for member, data in sorted(members, key=lambda item: item[0].name):

@@ -7,9 +7,10 @@
 Each repository is made here from the given .debs and throwaway keys, and
 served on a free port of 127.0.0.1.  A client is apt and dpkg in a scratch
 root.  APT_CONFIG keeps the host's apt.conf unread.  dpkg has its own
-database, a copy of the host's status so that libc6 counts as installed.  Each client command runs in a mount
-namespace where the root's /usr/share/keyrings stands over the host's, as
-Signed-By names it.  So every group but Published needs root.
+database, a copy of the host's status so that libc6 counts as installed.
+Each client command runs in a mount namespace where the root's
+/usr/share/keyrings stands over the host's, as Signed-By names it.  So
+every group but Published needs root.
 """
 
 import gzip
@@ -28,7 +29,7 @@ import harness
 import bumped
 import readme
 import web_server
-from harness import GOLDEN, Group, SOURCE_DIR, check, options
+from harness import GOLDEN, Group, check, options
 
 
 
@@ -49,6 +50,7 @@ class Scratch:
     directory = None
     keys = {}
     bumped = None
+    clone = None
     seconds = {}
 
     @classmethod
@@ -89,15 +91,21 @@ def key(name):
     return Scratch.keys[name]
 
 
-def bumped_debs():
-    """The .deb of this tree's next version, built once in a scratch clone."""
+def bumped_debs(count=1):
+    """The .debs of this tree's next count versions, each a list, each
+    version built once in a scratch clone, bumped again for the next."""
     if Scratch.bumped is None:
+        Scratch.bumped = []
+        Scratch.clone = bumped.Bumped(Scratch.path() / "bumped", "debian")
+    while len(Scratch.bumped) < count:
         started = time.monotonic()
-        clone = bumped.Bumped(Scratch.path() / "bumped", "debian")
-        new = clone.next()
-        Scratch.bumped = sorted(clone.build.glob(f"idbanner_{new}_*.deb"))
-        Scratch.seconds["bumped build"] = time.monotonic() - started
-    return Scratch.bumped
+        new = Scratch.clone.next()
+        kept = Scratch.path() / f"bumped-{new}"
+        kept.mkdir()
+        Scratch.bumped.append([Path(shutil.copy(deb, kept))
+                               for deb in sorted(Scratch.clone.build.glob(f"idbanner_{new}_*.deb"))])
+        Scratch.seconds[f"bumped build {new}"] = time.monotonic() - started
+    return Scratch.bumped[:count]
 
 
 def version_of(deb):
@@ -270,7 +278,7 @@ class Upgrade(AptGroup):
         previous = self.scratch / "previous-site"
         shutil.copytree(server.site, previous)
         old_server = Server(self, previous)
-        bumped = bumped_debs()
+        bumped, = bumped_debs()
         new = version_of(bumped[0])
         make_repository(self.scratch / "second", server.url, ["old"], bumped, old_server.url)
         server.publish(self.scratch / "second")
@@ -369,7 +377,8 @@ class Pinning(AptGroup):
 
 
 class Rotation(AptGroup):
-    """A client follows a change of key with nothing done by hand."""
+    """A client follows a change of key with nothing done by hand.  At the
+    end, a keyring package of the new key alone takes the old key off it."""
 
     def test_a_client_follows_a_new_key_with_nothing_done_by_hand(self):
         server, keyring = self.served()
@@ -377,15 +386,24 @@ class Rotation(AptGroup):
         client.readme_install(self, keyring, self.version)
         left_behind = Client(self)
         left_behind.readme_install(self, keyring, self.version)
-        bumped = bumped_debs()
-        new = version_of(bumped[0])
-        for step, keys in (("both", ("old", "new")), ("new-alone", ("new",))):
+        # A release signed by both keys, whose keyring package holds both,
+        # then one by the new key alone, whose keyring package holds it
+        # alone: after it, the old key is gone from the client.
+        second, third = bumped_debs(2)
+        for step, keys, debs in (("both", ("old", "new"), second),
+                                 ("new-alone", ("new",), third)):
             with self.subTest(step):
-                make_repository(self.scratch / step, server.url, keys, bumped)
+                make_repository(self.scratch / step, server.url, keys, debs)
                 server.publish(self.scratch / step)
                 client.must(self, "apt-get update && apt-get upgrade")
-                self.assertEqual(client.installed(), new)
+                new = version_of(debs[0])
+                self.assertEqual((client.installed(),
+                                  client.installed("idbanner-archive-keyring")), (new, new))
                 client.banner(self)
+                keyring = client.root / "usr/share/keyrings/idbanner-archive-keyring.pgp"
+                listed = check(["gpg", "--batch", "--show-keys", "--with-colons", str(keyring)])
+                self.assertEqual(sorted(re.findall(r"^fpr:+([0-9A-F]+):", listed, re.MULTILINE)),
+                                 sorted(key(name) for name in keys))
         # Without the transition's keyring, the new key alone is refused:
         # apt keeps the lists it had, and the version it had.  It names the
         # key it lacks by its long ID (gpgv's NO_PUBKEY) or by the
@@ -418,7 +436,7 @@ class Previous(AptGroup):
             index.write_text(index.read_text() + "\n")
 
         server, _ = self.served()
-        bumped = bumped_debs()
+        bumped, = bumped_debs()
         with self.subTest("taken"):
             make_repository(self.scratch / "taken", "http://127.0.0.1:9", ["old"], bumped,
                             server.url)

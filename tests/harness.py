@@ -1,5 +1,5 @@
-"""What the test files share: the golden banner, a bounded run of a
-command, and main(), which gives every test file the same command line:
+"""What the test files share, and main(), which gives every test file the
+same command line:
 
     python3 tests/FILE.py [--list-groups] [OPTIONS] [-v] [GROUP...]
 
@@ -14,8 +14,10 @@ nothing that only POSIX has.
 import argparse
 import importlib
 import os
+import stat
 import subprocess
 import sys
+import tempfile
 import unittest
 from pathlib import Path
 
@@ -83,6 +85,27 @@ def assert_no_build_path(test, image):
     for path in getattr(options, "build_path", []):
         at = image.find(path.encode())
         test.assertEqual(at, -1, f"{path} is in the program, {excerpt(image, at)}")
+
+
+def shared_place(setuid=False):
+    """The first of the temporary directory, the working directory and
+    /var/tmp that every user can reach (and, with setuid, whose file system
+    honours setuid); or a skip saying why none is.  A private TMPDIR
+    (libpam-tmpdir's, mode 0700) and a /tmp mounted nosuid are both common."""
+    refusals = []
+    for place in dict.fromkeys([tempfile.gettempdir(), os.getcwd(), "/var/tmp"]):
+        place = Path(place).resolve()
+        if not place.is_dir():
+            continue
+        closed = [str(directory) for directory in [place, *place.parents]
+                  if not os.stat(directory).st_mode & stat.S_IXOTH]
+        if closed:
+            refusals.append(f"{closed[-1]} lets no other user reach {place}")
+        elif setuid and os.statvfs(place).f_flag & os.ST_NOSUID:
+            refusals.append(f"{place} is on a file system mounted nosuid")
+        else:
+            return place
+    raise unittest.SkipTest("no place that another user can reach: " + "; ".join(refusals))
 
 
 class Group(unittest.TestCase):

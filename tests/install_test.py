@@ -299,6 +299,53 @@ class Package(ScratchBuild):
                 self.assertEqual(checksum, f"{digest}  {artifact.name}\n")
 
 
+class Tarball(ScratchBuild):
+    """Each tarball, unpacked and linked by README's commands under umask
+    077 into a directory whose name has a blank, runs for another user;
+    README's removal takes away all that they made."""
+
+    needs = ("build_dir", "cmake", "cpack", "program")
+
+    def test_unpacked_as_readme_says_it_runs_for_another_user(self):
+        if WINDOWS or os.geteuid() != 0:
+            self.skipTest("needs root on a POSIX host, to run the program as another user")
+        if not (options.native or options.launcher):
+            self.skipTest("the program does not run on this host")
+        generators = re.search(r'(?m)^set\(CPACK_GENERATOR "(.*)"\)$',
+                               (self.build / "CPackConfig.cmake").read_text()).group(1)
+        if "TGZ" not in generators.split(";"):
+            self.skipTest("the build makes no tarball")
+        out = self.scratch()
+        check([options.cpack, "-G", "TGZ", "-B", str(out)], cwd=self.build)
+        tarballs = sorted(out.glob("*.tar.gz"))
+        self.assertTrue(tarballs)
+        unpack, link, remove = readme.blocks("A tarball needs no install")
+        for tarball in tarballs:
+            with self.subTest(tarball.name):
+                # Where the user it runs as can reach, which a private
+                # TMPDIR is not.
+                top = Path(tempfile.mkdtemp(dir=harness.shared_place()))
+                self.addCleanup(shutil.rmtree, top)
+                target, bin_dir = top / "opt dir", top / "bin"
+                for directory in (top, target, bin_dir):
+                    directory.mkdir(exist_ok=True)
+                    os.chmod(directory, EXECUTABLE_MODE)
+                shutil.copy(tarball, top)
+
+                def as_written(block):
+                    return (block.replace("sudo ", "")
+                            .replace("FILE", tarball.name[:-len(".tar.gz")])
+                            .replace("DIR", str(target))
+                            .replace("/usr/local/bin", str(bin_dir)))
+                check(["sh", "-euc", "umask 077\n" + as_written(unpack + link)], cwd=top)
+                result = harness.run([*options.launcher, str(bin_dir / "idbanner")],
+                                     user=65534, group=65534, extra_groups=[])
+                self.assertEqual((result.returncode, result.stdout, result.stderr),
+                                 (0, GOLDEN, b""))
+                check(["sh", "-euc", as_written(remove)], cwd=top)
+                self.assertEqual((tree(target), tree(bin_dir)), (set(), set()))
+
+
 class RpmPackage(ScratchBuild):
     """The .rpm has the header that RPM distributions expect and needs
     nothing but rpm itself; installed into a scratch root it runs and has

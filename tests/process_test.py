@@ -16,7 +16,6 @@ import shutil
 import resource
 import signal
 import socket
-import stat
 import sys
 import tempfile
 import unittest
@@ -252,35 +251,13 @@ class PrivilegedRun(ProgramGroup):
 
     needs = ("program", "libc")
 
-    @staticmethod
-    def place_for_setuid_copy():
-        """The first of the temporary directory, the build tree that CTest
-        runs the test in, and /var/tmp, that every user can reach and whose
-        file system honours setuid; or a skip saying why none is.  A private
-        TMPDIR (libpam-tmpdir's, mode 0700) and a /tmp mounted nosuid are
-        both common."""
-        refusals = []
-        for place in dict.fromkeys([tempfile.gettempdir(), os.getcwd(), "/var/tmp"]):
-            place = Path(place).resolve()
-            if not place.is_dir():
-                continue
-            closed = [str(directory) for directory in [place, *place.parents]
-                      if not os.stat(directory).st_mode & stat.S_IXOTH]
-            if closed:
-                refusals.append(f"{closed[-1]} lets no other user reach {place}")
-            elif os.statvfs(place).f_flag & os.ST_NOSUID:
-                refusals.append(f"{place} is on a file system mounted nosuid")
-            else:
-                return place
-        raise unittest.SkipTest("no place for a setuid copy: " + "; ".join(refusals))
-
     def test_closed_standard_output(self):
         if options.launcher:
             self.skipTest("under a user-mode emulator the program is not run setuid: "
                           "the kernel starts the emulator")
         if os.geteuid() != 0:
             self.skipTest("needs root, to make a setuid copy run by another user")
-        directory = tempfile.mkdtemp(dir=self.place_for_setuid_copy())
+        directory = tempfile.mkdtemp(dir=harness.shared_place(setuid=True))
         self.addCleanup(shutil.rmtree, directory)
         os.chmod(directory, 0o755)
         program = Path(directory) / "idbanner"

@@ -20,12 +20,13 @@ def blocks(start):
     text = README.read_text(encoding="utf-8")
     begin = re.search(rf"^(?:#+ )?{re.escape(start)}", text, re.MULTILINE)
     found = []
-    for match in re.finditer(r"^```(\w*)\n(.*?)^```$|^#+ ", text[begin.end():] if begin else "",
+    # A block in a list item is indented; it is taken without the indent.
+    for match in re.finditer(r"^( *)```(\w*)\n(.*?)^\1```$|^#+ ", text[begin.end():] if begin else "",
                              re.MULTILINE | re.DOTALL):
-        if not match.group(0).startswith("```"):
+        if match.group(0).startswith("#"):
             break
-        if match.group(1) == "sh":
-            found.append(match.group(2))
+        if match.group(2) == "sh":
+            found.append(re.sub(rf"(?m)^{match.group(1)}", "", match.group(3)))
     if not found:
         raise AssertionError(f"README.md has no shell block after {start!r}")
     return found

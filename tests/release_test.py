@@ -7,7 +7,7 @@ made, and of their refusals.
         --keyring PUBLIC.gpg --public-key PUBLIC.asc --openpgp-key SECRET.asc \\
         --openpgp-passphrase-file PASS --certificate CERT.pem --pfx SIGNING.pfx \\
         --password-file PW --unsigned-program idbanner.exe --schemas DIR \\
-        --unsigned-rpm FILE.rpm --repository-url URL --wine wine64] -v
+        --unsigned-rpm FILE.rpm... --repository-url URL --wine wine64] -v
 
 Refusals and TagRefusals need no release: they run the scripts with
 set-ups that must be refused before anything is built.
@@ -42,6 +42,9 @@ PLACEHOLDERS = entries(SOURCE_DIR / "packaging" / "placeholders")
 # The published schemas' names and the URLs that the forge fetches them from.
 SCHEMA_URLS = {name: url for name, url, _ in (
     line.split() for line in entries(SOURCE_DIR / "packaging" / "schemas.txt"))}
+
+# The size of an .rpm's lead, which names the package and its CPU.
+RPM_LEAD = 96
 
 # What winget's moderators ask of a default-locale manifest beyond what its
 # schema requires, and what a Scoop bucket's maintainers ask of a manifest.
@@ -255,9 +258,10 @@ class Release(Group):
 
 class SignedPackages(Group):
     """The release's .rpm files are signed by the publisher's key and lint
-    clean so (packaging/rpm/lint --key); with the signature deleted
-    (rpmsign --delsign), each is the release's build of it, byte for byte
-    (--unsigned-rpm).  The RPM repository (OUT/repository) holds those very
+    clean so (packaging/rpm/lint --key); each keeps its build's lead, and
+    with the signature deleted (rpmsign --delsign for the package's CPU),
+    each is the release's build of it, byte for byte (--unsigned-rpm, one
+    for every .rpm).  The RPM repository (OUT/repository) holds those very
     bytes, its repomd.xml.asc verifies with the key alone, and its
     idbanner.repo asks dnf for both checks, at the release's address."""
 
@@ -282,16 +286,22 @@ class SignedPackages(Group):
                        options.public_key, str(rpm)])
 
     def test_with_its_signature_deleted_it_is_the_build(self):
+        # Every CPU's package, whatever the host's: rpmsign writes the lead
+        # anew, for the CPU that --target names (the host's without it).
         if not options.unsigned_rpm:
             self.skipTest("needs --unsigned-rpm")
         unsigned = {Path(path).name: Path(path) for path in options.unsigned_rpm}
-        self.assertTrue(set(unsigned) <= {rpm.name for rpm in self.rpms}, unsigned)
+        self.assertEqual(set(unsigned), {rpm.name for rpm in self.rpms})
         for name, build in unsigned.items():
             with self.subTest(name), tempfile.TemporaryDirectory() as scratch:
                 copy = Path(scratch) / name
                 shutil.copyfile(self.out / name, copy)
                 self.assertNotEqual(copy.read_bytes(), build.read_bytes(), "not signed")
-                check(["rpmsign", "--delsign", str(copy)])
+                self.assertEqual(copy.read_bytes()[:RPM_LEAD], build.read_bytes()[:RPM_LEAD],
+                                 "the lead")
+                cpu = check(["rpm", "--query", "--package", "--nosignature",
+                             "--queryformat", "%{ARCH}", str(copy)])
+                check(["rpmsign", "--target", cpu, "--delsign", str(copy)])
                 self.assertEqual(copy.read_bytes(), build.read_bytes())
 
     def test_the_repository_holds_them_signed_and_asks_for_both_checks(self):
@@ -501,7 +511,8 @@ class Checking(Group):
     keyring of their own: they pass on the whole release and on one
     artifact downloaded with SHA256SUMS and its signature, and fail on a
     tampered artifact, a renamed entry of SHA256SUMS and a tampered
-    program; the source archive's own check passes on it and fails on a
+    program; with two signatures, as while the key changes, they pass with
+    both keys; the source archive's own check passes on it and fails on a
     tampered one."""
 
     needs = ("release_dir", "public_key", "version")
@@ -561,6 +572,43 @@ class Checking(Group):
             for only in (None, self.one_artifact()):
                 with self.subTest(tamper.__name__, one_artifact=only is not None):
                     self.assertFalse(passed(self.run_checks(0, tamper, only)))
+
+    def test_during_a_change_of_key_it_passes_with_both_keys(self):
+        # SHA256SUMS signed by an old and a new key, as a rotation's
+        # releases are: README's check passes with the published key file
+        # that holds both, and fails with either alone, as README says.
+        home = Path(tempfile.mkdtemp())
+        self.addCleanup(shutil.rmtree, home)
+        env = {**os.environ, "GNUPGHOME": str(home)}
+        self.addCleanup(subprocess.run, ["gpgconf", "--remove-socketdir"], env=env,
+                        check=False, capture_output=True)
+        self.addCleanup(subprocess.run, ["gpgconf", "--kill", "all"], env=env, check=False)
+        os.chmod(home, 0o700)
+
+        def gpg(*arguments):
+            return subprocess.run(["gpg", "--batch", "--pinentry-mode", "loopback",
+                                   "--passphrase", "", *arguments], env=env, capture_output=True,
+                                  check=True).stdout
+        keys = []
+        for name in ("old", "new"):
+            gpg("--quick-gen-key", f"{name} <{name}@idbanner.test>", "ed25519", "sign", "never")
+            keys.append(re.search(rb"^fpr:+([0-9A-F]+):", gpg(
+                "--with-colons", "--list-keys", f"{name}@idbanner.test"), re.M).group(1).decode())
+
+        def signed_by_both(published):
+            def tamper(downloads):
+                gpg("--yes", *(f"--local-user={key}!" for key in keys), "--armor",
+                    "--detach-sign", "--output", str(downloads / "SHA256SUMS.asc"),
+                    str(downloads / "SHA256SUMS"))
+                (downloads / "idbanner-signing-key.asc").write_bytes(
+                    gpg("--armor", "--export", *published))
+            return tamper
+
+        for published in (keys, keys[:1], keys[1:]):
+            with self.subTest(keys=len(published), old=keys[0] in published):
+                result = self.run_checks(0, signed_by_both(published), self.one_artifact())
+                self.assertEqual(result.returncode == 0, published == keys,
+                                 result.stdout + result.stderr)
 
     def test_the_source_archive_is_checked_apart(self):
         source = f"idbanner-{options.version}.tar.gz"

@@ -226,6 +226,11 @@ class Client:
         test.assertEqual(check([str(self.root / "usr" / "bin" / "idbanner")]).encode(), GOLDEN)
 
 
+def fingerprint(key):
+    """A key's fingerprint as dnf and gpg show it: in groups of four."""
+    return " ".join(key[at:at + 4] for at in range(0, len(key), 4))
+
+
 def version_of(rpm):
     return check(["rpm", "--query", "--package", "--queryformat", "%{VERSION}", str(rpm)])
 
@@ -391,8 +396,9 @@ class Previous(Case):
 
 
 class Rotation(Case):
-    """A client set up from the old key's repository follows one signed by
-    both keys, then one by the new key alone."""
+    """A client set up from a repository of the old key alone follows one
+    signed by both keys, then one by the new key alone.  dnf shows the new
+    key's fingerprint as it imports it."""
 
     def test_a_client_follows_the_old_key_then_both_then_the_new(self):
         old = self.keys.make("old")
@@ -400,18 +406,23 @@ class Rotation(Case):
         second, third = Bumped.get()
         both = [old, new]
         client = self.client()
-        previous = self.server.publish(
-            self.make("first", [self.first], [old], keyring=both), "previous")
+        previous = self.server.publish(self.make("first", [self.first], [old]), "previous")
         client.set_up(self)
         steps = [("second", second, both), ("third", third, [new])]
         for name, rpm, fingerprints in steps:
             with self.subTest(name):
                 out = self.make(name, [rpm], fingerprints, previous=previous, keyring=both)
                 previous = self.server.publish(out, f"previous-{name}")
-                client.must(self, readme_command("sudo dnf upgrade"))
+                result = client.run(readme_command("sudo dnf upgrade"))
+                said = result.stdout + result.stderr
+                self.assertEqual(result.returncode, 0, said)
                 self.assertEqual(client.installed(), version_of(rpm))
                 client.banner(self)
                 self.assertIn(new[-16:].lower(), client.signature())
+                # The new key's fingerprint, as dnf shows it when it asks
+                # to import the key: with the first package that it signs.
+                if name == "second":
+                    self.assertIn(f"Fingerprint: {fingerprint(new)}", said)
 
 
 if __name__ == "__main__":

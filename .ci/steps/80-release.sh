@@ -2,7 +2,8 @@
 # release: the tag workflow's script with throwaway keys made here, then checked; refusals
 # The keys and settings live and die with this run.  The OpenPGP key has a
 # passphrase, as the publisher's does.  The presets: Windows's, as the
-# signing touches the zip, and one build of each other format.
+# signing touches the zip, one build of each other format, and another
+# CPU's .rpm, which the x86-64 host signs.
 keys="$work/keys"
 mkdir -m 700 "$keys" "$keys/gnupg"
 head -c 24 /dev/urandom | base64 >"$keys/password"
@@ -37,7 +38,7 @@ git clone --quiet "$work/source.git" "$work/release/idbanner"
         IDBANNER_LATEST_URL=https://forge.test/idbanner/releases/latest \
         IDBANNER_LICENSE_URL='https://forge.test/idbanner/v{version}/LICENSE' \
         IDBANNER_REPOSITORY_URL=https://idbanner.forge.test IDBANNER_PREVIOUS_REPOSITORY_URL='' \
-        IDBANNER_RELEASE_PRESETS="windows-x64 debian linux-musl" \
+        IDBANNER_RELEASE_PRESETS="windows-x64 debian linux-musl linux-aarch64" \
         packaging/tag-release "v$version" "$work/release/out" "$work/release/publish.list"
 ) 2>&1 | tee "$work/release.log"
 # The unsigned program to compare with: this tree's zip's.
@@ -64,6 +65,7 @@ python3 tests/release_test.py --release packaging/release --tag-release packagin
     --pfx "$keys/signing.pfx" --unsigned-program "$work/unsigned/idbanner.exe" \
     --password-file "$keys/password" --log "$work/release.log" "${schema_options[@]}" \
     --unsigned-rpm "$work/release/idbanner/build/linux-musl/idbanner-$version-1.x86_64.rpm" \
+    --unsigned-rpm "$work/release/idbanner/build/linux-aarch64/idbanner-$version-1.aarch64.rpm" \
     --repository-url https://idbanner.forge.test \
     --wine "$(cached build/windows-x64 IDBANNER_WINE64)" \
     --wineserver "$(cached build/windows-x64 IDBANNER_WINESERVER)" -v
