@@ -1,7 +1,5 @@
-# CHANGELOG.md's newest entry, "## idbanner VERSION (YYYY-MM-DD)", must be
-# this version's; its date is the release's (IDBANNER_RELEASE_DATE), which
-# the manual page and the release's manifests carry (the cache holds it for
-# packaging/release).
+# CHANGELOG.md's newest entry must be this version's.
+# Its date is the release's date, IDBANNER_RELEASE_DATE, kept in the cache.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md)
 file(STRINGS ${PROJECT_SOURCE_DIR}/CHANGELOG.md idbanner_newest REGEX "^## " LIMIT_COUNT 1)
 if(NOT idbanner_newest MATCHES "^## idbanner ([^ ]+) \\(([0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9])\\)$")

@@ -1,9 +1,7 @@
-# clang-tidy, where a preset runs it (CMAKE_CXX_CLANG_TIDY): .clang-tidy
-# takes whole families of checks, so each new clang-tidy release brings new
-# checks.  Its findings fail the build in the release that the preset names
-# as the gate (IDBANNER_CLANG_TIDY_GATE, the major version whose checks the
-# sources pass); under any other release they are warnings, so that a newer
-# clang-tidy alone fails nothing, and configure says so.
+# clang-tidy's findings fail the build only under the gate release.
+# .clang-tidy takes whole families, so each clang-tidy release brings new checks.
+# Under any other release the findings are warnings, and configure says so.
+# A newer clang-tidy alone thus fails nothing.
 set(IDBANNER_CLANG_TIDY_GATE "" CACHE STRING
   "The major version of clang-tidy whose findings fail the build (empty: every one's)")
 if(CMAKE_CXX_CLANG_TIDY AND IDBANNER_CLANG_TIDY_GATE)

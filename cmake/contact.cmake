@@ -1,13 +1,10 @@
-# The publisher's contact, as the packages' fields carry it: "Name <address>".
-# A contact is given in that form, or as a bare address, which gets the
-# publisher's name.  Anything else is refused, so that no package gets a
-# malformed Maintainer or Packager field.
+# The publisher's contact as the packages' fields carry it: "Name <address>".
+# A bare address gets the publisher's name.  Anything else is refused.
+# So no package gets a malformed Maintainer or Packager field.
 #
 #   cmake -DCONTACT=CONTACT -P cmake/contact.cmake
 #
-# checks one: nothing, or a line on standard output that says why not and a
-# failing status (packaging/release refuses with that line).
-# CMakeLists.txt calls idbanner_contact_mailbox().
+# checks one contact.  A refused one prints why on standard output and fails.
 
 # An address: a plain local part, and a domain of two labels or more.
 set(idbanner_address "[A-Za-z0-9._+-]+@[A-Za-z0-9-]+(\\.[A-Za-z0-9-]+)+")

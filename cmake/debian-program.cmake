@@ -1,11 +1,9 @@
-# A program that the build runs, named at the place where a Debian package
-# puts it, not searched for: every builder with that package runs the same
-# one, and one without it is told which package to install.
+# A program the build runs, named by where its Debian package puts it.
+# It is not searched for, so every builder with that package runs the same one.
 
 # idbanner_debian_program(<variable> <path> <package> [<without>]):
-# <variable> is <path>, where Debian's <package> puts the program.  Where it
-# is not there, configure stops with a line that names the package; given
-# what goes without it, it says so instead and goes on.
+# <variable> is <path>.  Where <path> is missing, configure stops and names
+# <package>.  Given <without>, it says what goes without it and goes on.
 function(idbanner_debian_program variable path package)
   if(NOT EXISTS "${path}" OR IS_DIRECTORY "${path}")
     set(line "No ${path} found; on Debian or Ubuntu, apt-get install ${package}")

@@ -1,5 +1,5 @@
-# Hardening of the program and the test programs, each measure where the
-# toolchain offers it.
+# Hardening of the program and the test programs.
+# Each measure is taken where the toolchain offers it.
 include(CheckCXXCompilerFlag)
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
@@ -44,12 +44,11 @@ if(IDBANNER_HAVE_STACK_PROTECTOR)
   endif()
 endif()
 
-# Fortification: the highest level that this compiler and C library carry
-# out, which is never below the one a toolchain may set by itself.  It needs
-# the optimiser, so only optimised configurations get it.  A multi-config
-# generator's are the optimised build types.  A single-config build is
-# optimised where its own flags turn the optimiser on, whatever its build
-# type is called: a distributor's build type None with -O2 in CXXFLAGS is.
+# Fortification: the highest level this compiler and C library carry out.
+# It is never below the level a toolchain may set by itself.
+# It needs the optimiser, so only optimised configurations get it.
+# A single-config build is optimised where its flags say so, whatever its
+# build type: a distributor's type None with -O2 in CXXFLAGS is.
 set(IDBANNER_FORTIFY_LEVEL 0)
 foreach(level 3 2)
   set(CMAKE_REQUIRED_FLAGS "-O2 -U_FORTIFY_SOURCE -D_FORTIFY_SOURCE=${level} -DFORTIFY_WANTED=${level}")
@@ -92,9 +91,8 @@ else()
   unset(CMAKE_TRY_COMPILE_CONFIGURATION)
   set(optimised "$<BOOL:${IDBANNER_OPTIMISED}>")
 endif()
-# Whether the program is fortified, yes or no, which the tests check
-# (tests/CMakeLists.txt); a single-config build keeps it in its cache, where
-# the scratch builds of tests/install_test.py are read.
+# Whether the program is fortified, yes or no.
+# A single-config build keeps the answer in its cache.
 if(multi_config)
   set(IDBANNER_FORTIFIED "$<IF:$<AND:$<BOOL:${IDBANNER_FORTIFY_LEVEL}>,${optimised}>,yes,no>")
 elseif(IDBANNER_FORTIFY_LEVEL AND IDBANNER_OPTIMISED)

@@ -1,12 +1,10 @@
-# What `cmake --install` puts in place: the program and its documents, laid
-# out as the platform expects.  A package format may add its own files
-# (packaging/<format>/package.cmake).  The program and the files get the
-# modes of packaging/modes, as install() gives them; directories too,
-# whatever the installer's umask.
+# What `cmake --install` puts in place: the program and its documents.
+# They are laid out as the platform expects.
+# Directories get the mode of packaging/modes, whatever the installer's umask.
 
-# mkdir applies the umask to the mode that CMake's install asks for, so the
-# directories that an install makes are made first, by this code, and then
-# given their mode.  A directory that is there already is left as it is.
+# mkdir applies the umask to the mode that CMake's install asks for.
+# So an install makes its directories here first, then sets their mode.
+# A directory that is there already is left as it is.
 file(STRINGS ${PROJECT_SOURCE_DIR}/packaging/modes modes REGEX "^[0-7]+$")
 list(GET modes 0 directory_mode)
 install(CODE "set(idbanner_directory_mode ${directory_mode})")
@@ -22,9 +20,8 @@ function(idbanner_make_directory dir)
 endfunction()
 ]])
 
-# idbanner_install_directories(<dir>...): each directory (relative to the
-# prefix) made, with its mode, where it is not there yet, before the files
-# go in.
+# idbanner_install_directories(<dir>...): each directory under the prefix,
+# made with its mode before the files go in.
 # Windows has no umask, and its drive letters no place after DESTDIR.
 function(idbanner_install_directories)
   foreach(dir IN LISTS ARGN)

@@ -1,9 +1,7 @@
-# The one place that decides whether the program is linked statically or
-# dynamically.  Linked statically, it skips the dynamic loader, which is
-# most of a dynamic run's start-up.  A toolchain without a static C library
-# gets a dynamic (and still position-independent) program instead, with a
-# one-line message.  Sets IDBANNER_LINKAGE (static or dynamic) and
-# IDBANNER_LIBC (glibc or other) for the tests and the packaging.
+# Whether the program is linked statically or dynamically.
+# A static program skips the dynamic loader, most of a dynamic run's start-up.
+# A toolchain without a static C library gets a dynamic, position-independent
+# program, and configure says so.  Sets IDBANNER_LINKAGE and IDBANNER_LIBC.
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 

@@ -1,13 +1,9 @@
-# The manual page carries the version, its date and the README's place;
-# installed, it is compressed as manual pages are.  idbanner_gzip() serves
-# the Debian changelog too.
+# The manual page, made from its template and compressed as manual pages are.
 if(WIN32)
   return()
 endif()
 
-# gzip makes shipped bytes: on Linux the one where Debian's gzip puts it
-# (cmake/debian-program.cmake), not whichever comes first on PATH;
-# elsewhere, the one found.
+# gzip makes shipped bytes: on Linux, Debian's, not the first on PATH.
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   idbanner_debian_program(IDBANNER_GZIP /usr/bin/gzip gzip)
 else()
@@ -25,9 +21,9 @@ function(idbanner_gzip name)
   target_sources(compressed-docs PRIVATE ${PROJECT_BINARY_DIR}/${name}.gz)
 endfunction()
 
-# The banner that the page shows, and its sizes, are the golden file's
-# (tests/banner.txt): in roff, a backslash is \e, a hyphen-minus \-, and a
-# line that begins with a dot or a quote would be a request without \&.
+# The page's banner and its sizes come from the golden file.
+# In roff, a backslash is \e and a hyphen-minus \-.
+# A line that begins with a dot or a quote would be a request without \&.
 set(banner_file ${PROJECT_SOURCE_DIR}/tests/banner.txt)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${banner_file})
 file(READ ${banner_file} banner)

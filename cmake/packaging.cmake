@@ -1,21 +1,15 @@
-# cpack makes the release artifacts of this build, one in each format that
-# IDBANNER_PACKAGE_FORMATS lists, all from the one program.  A format is a
-# folder of packaging/, named as its CPack generator in lower case: its
-# package.cmake (included here) adds the generator and sets whatever else
-# the format needs, install rules included; its normalise.cmake, if it has
-# one, makes the artifact the same bytes for every builder; its artifact.py
-# tells the tests how to list and unpack it; its lint, if it has one, is
-# CI's check of it; its packages, if its tools need any, the Debian
-# packages that .ci/packages names for each build that makes the format,
-# and its test-packages those that read and lint it; its
-# cpack-options.cmake, if it has one, what it needs of cpack's settings as
-# cpack runs (packaging/cpack-options.cmake.in); any other file is one that
-# these read, or that the release's scripts read for a package of the
-# format (deb/keyring-lintian-overrides, the keyring package's), a
-# template or data, which says in its opening lines what it is where its
-# format lets it.  Beside each artifact goes its SHA-256
-# checksum, and two runs of the same build give the same bytes
-# (packaging/cpack-options.cmake.in).
+# cpack makes this build's release artifacts, all from the one program.
+# Each format is a folder of packaging/, named as its CPack generator in
+# lower case.  It holds package.cmake, and any of the others:
+#   package.cmake        adds the generator, and all else the format needs
+#   normalise.cmake      makes the artifact the same bytes for every builder
+#   cpack-options.cmake  what the format needs of cpack's settings as it runs
+#   artifact.py          how to list and unpack the artifact
+#   lint                 the project's check of the artifact
+#   packages             the Debian packages that making the format needs
+#   test-packages        those that reading and linting it need
+# Any other file is a template or data that a script reads.
+# Each artifact gets a SHA-256 checksum beside it.
 if(NOT IDBANNER_PACKAGE_FORMATS)
   if(WIN32)
     set(IDBANNER_PACKAGE_FORMATS zip)
@@ -33,12 +27,9 @@ foreach(format IN LISTS IDBANNER_PACKAGE_FORMATS)
 endforeach()
 
 # idbanner_package_tool(<program> <package> <what goes without it>): a tool
-# that packaging runs at cpack time, as CPACK_IDBANNER_<PROGRAM> (upper
-# case, - as _).  Packages are built on Linux (packaging/stage.cmake), where
-# it is the one that Debian's <package> puts in /usr/bin, so that every
-# builder runs the same one, or configure stops with a line naming the
-# package.  On another host (a Windows one's .zip) it is the first found,
-# or a line saying what goes without it.
+# that cpack runs, as CPACK_IDBANNER_<PROGRAM> (upper case, - as _).
+# On Linux it is Debian's, in /usr/bin, or configure stops and names <package>.
+# On another host it is the first found, or configure says what goes without.
 function(idbanner_package_tool program package without)
   string(TOUPPER "${program}" variable)
   string(REPLACE "-" "_" variable "IDBANNER_${variable}")
@@ -54,11 +45,9 @@ function(idbanner_package_tool program package without)
   endif()
 endfunction()
 
-# A tar's owners and order are made the same for every builder by Python
-# (packaging/normalise-tar.py): on Linux the system's, whose tarfile module
-# is the one that every builder with the python3 package has, not a
-# virtual environment's or pyenv's that comes first on PATH.  Found where
-# a format of the build is a tar: its normalise.cmake rewrites one.
+# Python makes a tar's owners and order the same for every builder.
+# On Linux it is the system's, not a virtual environment's first on PATH.
+# Only a build with a tar format needs it: that format's normalise.cmake.
 set(tar_formats "")
 foreach(format IN LISTS IDBANNER_PACKAGE_FORMATS)
   set(normaliser ${PROJECT_SOURCE_DIR}/packaging/${format}/normalise.cmake)
@@ -72,8 +61,7 @@ endforeach()
 if(NOT tar_formats)
   # No tar to normalise.
 elseif(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
-  # Looked for as cpack runs (packaging/normalise.cmake): a build that makes
-  # no package, a distributor's, needs no python3.
+  # Looked for as cpack runs, so a build that makes no package needs no python3.
   set(CPACK_IDBANNER_PYTHON /usr/bin/python3)
   set(CPACK_IDBANNER_PYTHON_PACKAGE python3)
 else()
@@ -114,10 +102,8 @@ foreach(format IN LISTS IDBANNER_PACKAGE_FORMATS)
   include(${package_dir}/package.cmake)
 endforeach()
 
-# Whoever builds it, the same bytes: the staged tree's modes and times set
-# before each package is made, and each archive's owners, order and times
-# after, by its format's normalise.cmake (packaging/stage.cmake,
-# packaging/normalise.cmake).
+# Whoever builds it, the same bytes.  The staged tree's modes and times are
+# set before each package is made, and each archive is normalised after.
 list(PREPEND CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/stage.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/packaging/normalise.cmake)
 
@@ -126,11 +112,9 @@ configure_file(packaging/cpack-options.cmake.in cpack-options.cmake @ONLY)
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/cpack-options.cmake)
 include(CPack)
 
-# The source archive (packaging/source/archive.cmake), made by the dist
-# target, and by package_source, the name that CMake users type for it.
+# The source archive, made by the dist target, and by package_source.
 # CPack's own source package would copy the whole source directory, build
-# trees and all, into the build tree: its configuration goes, and with it
-# CMake's package_source target.
+# trees and all, so its configuration is removed.
 file(REMOVE ${PROJECT_BINARY_DIR}/CPackSourceConfig.cmake)
 if(GIT_EXECUTABLE AND EXISTS ${PROJECT_SOURCE_DIR}/.git)
   add_custom_target(dist

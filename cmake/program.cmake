@@ -1,8 +1,6 @@
 # idbanner_program(<name> [<source>...]): an executable built as the program
-# is, with the language level, warnings and hardening of idbanner_options
-# and no compiler extensions.  Without sources it is the program itself,
-# src/main.cpp: the shipped idbanner, and the memcheck twin of the tests.
-# The Windows test program is one with sources of its own.
+# is, with idbanner_options and no compiler extensions.
+# Without sources it is the program itself, src/main.cpp.
 function(idbanner_program name)
   set(sources ${ARGN})
   if(NOT sources)

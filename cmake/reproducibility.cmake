@@ -1,5 +1,4 @@
-# The same source gives the same bytes, wherever it is built.  (The archives'
-# time stamps are set in packaging/cpack-options.cmake.in.)
+# The same source gives the same program, wherever it is built.
 if(MSVC)
   # No time stamps in the objects or the image (/Brepro, the compiler's and
   # the linker's), and a debug directory that names the PDB without the

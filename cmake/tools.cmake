@@ -1,10 +1,7 @@
-# The programs that the build runs besides its compiler, each the one that
-# a Debian package puts at its place (cmake/toolchains/tools.cmake).  A
-# toolchain file has named them already; a build with the host's own
-# compiler on Debian or Ubuntu (the multiarch triple that CMake read from the
-# compiler) gets the host's GNU binutils here, after CMake's own search,
-# which this overrides.  Elsewhere (another distribution, Windows) CMake's
-# own search stands: no Debian package names the tools there.
+# The programs the build runs besides its compiler, each named.
+# A toolchain file has named them already.  A build with the host's compiler
+# on Debian or Ubuntu gets the host's GNU binutils here, over CMake's search.
+# Elsewhere CMake's own search stands: no Debian package names the tools.
 include(${PROJECT_SOURCE_DIR}/cmake/toolchains/tools.cmake)
 if(NOT CMAKE_TOOLCHAIN_FILE AND CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_LIBRARY_ARCHITECTURE)
   idbanner_binutils(${CMAKE_CXX_LIBRARY_ARCHITECTURE} ${idbanner_binutils})

@@ -1,7 +1,6 @@
-# idbanner_options: what the program and the test programs are all built
-# with.  This module starts it with the language level and the warnings;
-# hardening.cmake and reproducibility.cmake add to it.  Whether warnings are
-# errors is the preset's choice (CMAKE_COMPILE_WARNING_AS_ERROR).
+# idbanner_options: what the program and the test programs are built with.
+# It starts here with the language level and the warnings.
+# Whether warnings are errors is the preset's choice.
 add_library(idbanner_options INTERFACE)
 target_compile_features(idbanner_options INTERFACE cxx_std_17)
 

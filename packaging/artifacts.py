@@ -1,21 +1,19 @@
 #!/usr/bin/env python3
 """The release artifacts that cpack made in a build tree, and their files
-as a user unpacks them, each read as its format's artifact.py says
-(packaging/<format>/artifact.py):
+as a user unpacks them:
 
     python3 packaging/artifacts.py BUILD_DIR VERSION
 
 prints each artifact of that version, "FORMAT PATH" a line.  An artifact
-is a file of the build tree with a .sha256 beside it, but the source
-archive.  A format's artifact.py gives its SUFFIX, and may give TOP, the
-folder of its files that is the install prefix (by default the top
-directory, named as the artifact), ZIP = True for a zip, and TAR_FROM, a
-command ({} for the artifact's path) that writes its files as a tar stream
-(as dpkg-deb and bsdtar do for a .deb and an .rpm); without those, it is a
-tar, compressed or not.  A package with a header of its own (a .deb's
-control file, an .rpm's tags) gives HEADER, the command that shows it as
-text.  Only Python's own modules read a tar or zip, which a Windows host
-has too.
+is a file of the build tree with a .sha256 beside it, but the source archive.
+
+Each format's artifact.py says how to read it.  It gives SUFFIX, and may give:
+- TOP, the folder that is the install prefix (by default the top directory);
+- ZIP = True for a zip;
+- TAR_FROM, a command ({} for the path) that writes its files as a tar;
+- HEADER, a command that shows a package's own header as text.
+Without ZIP or TAR_FROM it is a tar, compressed or not.  Only Python's own
+modules read a tar or zip, so a Windows host can read them too.
 """
 
 import importlib.util

@@ -1,14 +1,11 @@
 #!/usr/bin/env python3
-"""The build environment of a release, as dpkg records it on the Debian
-machine that builds it:
+"""The build environment of a release, as dpkg records it on its machine.
 
     python3 packaging/buildinfo.py --version VERSION PRESET...
 
-prints, in the control-file format of Debian's own .buildinfo files (one
-paragraph of "Field: value" lines, a list continued on lines that begin
-with a blank), so that grep-dctrl, python3-debian and a line of sed read
-it as they read Debian's, and `apt-get install` takes its entries once
-each "NAME (= VERSION)" is turned into NAME=VERSION:
+prints it in the format of Debian's own .buildinfo files, so the tools that
+read those read it too.  `apt-get install` takes its entries once each
+"NAME (= VERSION)" is turned into NAME=VERSION:
 
     Format: 1.0
     Source: idbanner
@@ -23,19 +20,13 @@ each "NAME (= VERSION)" is turned into NAME=VERSION:
      NAME[:ARCH] (= VERSION),
      ...
 
-Installed-Build-Depends holds, as Debian's does, every package that the
-builds used, each with the version installed: the packages that build
-the presets (`.ci/packages --without-tests`: their tests' tools, which
-cannot change a build's bytes, are not among them; the binutils and
-packaging tools that the builds run are named, found only in those
-packages), dpkg's essential ones, and what each
-of those depends on (Depends and Pre-Depends, not Recommends, as
-.ci/packages installs them), followed through every package as it is
-installed: in a group of alternatives, the first that is installed; a
-virtual package, the installed packages that provide it.  A package of the
-build architecture, or of none (all), is named alone; one of another
-architecture NAME:ARCH.  A package that .ci/packages names but that is not
-installed fails it: a release built without it would not be the builds'.
+Installed-Build-Depends holds every package that the builds used, at its
+installed version.  These are the presets' build packages, without their
+tests' tools, which cannot change a build's bytes.  To them come dpkg's
+essential packages, and all that any of these depends on, as installed.
+A package of another architecture is named NAME:ARCH.  A named package
+that is not installed fails the run: a release built without it would not
+be the builds'.
 """
 
 import argparse

@@ -1,22 +1,17 @@
 #!/usr/bin/env python3
-"""Writes the release's manifests for Windows' package managers, from the
-Windows zip that the release holds:
+"""Writes the release's manifests for Windows' package managers.
 
-    python3 packaging/manifests.py --release-dir OUT --version VERSION --publisher NAME \\
-        --description 'what it is, in a line' \\
-        --release-date YYYY-MM-DD --homepage URL \\
-        --url 'https://host/releases/v{version}/{file}' \\
-        --license-url 'URL with {version}' --release-notes-url 'URL with {version}' \\
+    python3 packaging/manifests.py --release-dir OUT --version VERSION --publisher NAME \
+        --description 'what it is, in a line' \
+        --release-date YYYY-MM-DD --homepage URL \
+        --url 'https://host/releases/v{version}/{file}' \
+        --license-url 'URL with {version}' --release-notes-url 'URL with {version}' \
         --latest-url URL
 
-- winget (manifest version WINGET_MANIFEST_VERSION): the version, installer and
-  default-locale manifests, in the layout of its community repository
-  (manifests/<letter>/<publisher>/<package>/<version>/), the zip as a
-  portable program that winget puts on PATH as idbanner;
-- Scoop: an app manifest that puts idbanner.exe on PATH, with what a
-  bucket's maintainers ask for: the 64-bit architecture, and checkver and
-  autoupdate (the new zip's hash read from the release's SHA256SUMS), so
-  that a bucket can carry it.
+They describe OUT's Windows zip, a portable program that puts idbanner on PATH.
+- winget: the version, installer and default-locale manifests, in the layout
+  of its community repository.
+- Scoop: an app manifest with checkver and autoupdate, as a bucket asks.
 
 --url is where a release's files are downloaded from: {version} and {file}
 are filled in.  Both managers check the zip's SHA-256, written here.

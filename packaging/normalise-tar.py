@@ -1,20 +1,15 @@
 #!/usr/bin/env python3
 """Rewrites a release tar (.tar.gz or .tar.xz) so that its bytes depend on
-what it holds and on SOURCE_DATE_EPOCH alone, not on who built it or where:
+what it holds and on EPOCH alone, not on who built it or where:
 
     python3 packaging/normalise-tar.py EPOCH ARCHIVE...
 
-cpack's archives take each entry's owner, order and time from the staging
-tree and the builder.  Here every entry gets owner and group 0 (root), the
-time EPOCH, and its place in the order of names, and keeps the mode that
-the staged tree was given (packaging/stage.cmake).  A directory that
-holds entries but has none of its own, such as the top directory that
-cpack leaves out, gets one, with the directories' mode of packaging/modes:
-tar makes a directory without an entry by the umask, which under 077 shuts
-other users out.  The archive is
-rewritten whole, as a POSIX (ustar) archive, compressed as its name says
-(gzip with no name or time in its header).  (strip-nondeterminism, which does this for a .zip and a .deb,
-only clears a gzip's header.)
+Every entry gets owner root, the time EPOCH and its place in the order of
+names, and keeps its staged mode.  A directory without an entry of its own,
+such as cpack's top directory, gets one: tar would make it by the umask,
+which under 077 shuts other users out.  The archive is rewritten whole as
+ustar, compressed as its name says.  strip-nondeterminism only clears a
+tar.gz's gzip header, so it cannot do this.
 """
 
 import gzip

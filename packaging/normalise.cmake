@@ -1,13 +1,10 @@
-# Run by cpack once it has made a package, before it checksums it
-# (CPACK_POST_BUILD_SCRIPTS): each archive's owners, order and times, which
-# cpack takes from the builder, become the same for every builder, by the
-# normalise.cmake of the package's format where it has one (a format's
-# folder is named as its generator, in lower case).  That file gets the
-# package's path as `package`.
+# Each package, once made and before its checksum, the same for every builder.
+# cpack takes owners, order and times from the builder.  The format's own
+# normalise.cmake, where it has one, rewrites them; it gets the path as `package`.
 
 # idbanner_strip_nondeterminism(<option>...): the package through
-# strip-nondeterminism, Debian's reproducible-builds tool, with those
-# options (its zip times are local, so it runs in UTC).
+# strip-nondeterminism with those options.  Its zip times are local, so it
+# runs in UTC.
 function(idbanner_strip_nondeterminism)
   if(CPACK_IDBANNER_STRIP_NONDETERMINISM)
     execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC "${CPACK_IDBANNER_STRIP_NONDETERMINISM}"

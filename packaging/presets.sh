@@ -13,20 +13,18 @@ cached() {
     sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt" 2>/dev/null | grep .
 }
 
-# forge: the forge of the homepage (IDBANNER_HOMEPAGE_URL) where it is a
-# repository's page on one of those whose layout the scripts know,
-# https://FORGE/OWNER/NAME: github.com, gitlab.com or codeberg.org;
-# nothing for any other address.
+# forge: the forge of the homepage, where IDBANNER_HOMEPAGE_URL is
+# https://FORGE/OWNER/NAME on a forge whose layout the scripts know.
+# Nothing for any other address.
 forge() {
     echo "${IDBANNER_HOMEPAGE_URL:-}" |
         sed -n -E 's#^https://(github\.com|gitlab\.com|codeberg\.org)/[^/]+/[^/]+/*$#\1#p'
 }
 
-# repository_url: where a release's repositories are published:
-# IDBANNER_REPOSITORY_URL, or by default the forge's static site of the
-# homepage's repository, https://OWNER.github.io/NAME for
-# https://github.com/OWNER/NAME (and gitlab.com's gitlab.io, codeberg.org's
-# codeberg.page); nothing for any other forge's.
+# repository_url: where a release's repositories are published.
+# It is IDBANNER_REPOSITORY_URL, or else the forge's static site of the
+# homepage's repository: https://OWNER.github.io/NAME, say.
+# Nothing for any other forge.
 repository_url() (
     if [ -n "${IDBANNER_REPOSITORY_URL:-}" ]; then
         echo "$IDBANNER_REPOSITORY_URL"
@@ -42,12 +40,9 @@ repository_url() (
         sed -E "s#^https://[^/]+/([^/]+)/([^/]+)/*\$#https://\\L\\1\\E.$site/\\2#"
 )
 
-# release_url SETTING: the address that a release's setting gives, or by
-# default the homepage's forge's layout: IDBANNER_RELEASE_URL (a download,
-# with {version} and {file}), IDBANNER_RELEASE_NOTES_URL (the release's page),
-# IDBANNER_LATEST_URL (the newest release's page) and IDBANNER_LICENSE_URL
-# (the licence, with {version}).  Nothing where the forge has no such
-# layout: gitlab.com's downloads are where the publisher links them.
+# release_url SETTING: the address that a release's setting gives, or else
+# the one of the homepage's forge's layout.  Nothing where the forge has no
+# such layout: gitlab.com's downloads are where the publisher links them.
 release_url() (
     eval "given=\${$1:-}"
     if [ -n "$given" ]; then
@@ -70,8 +65,8 @@ release_url() (
     esac
 )
 
-# names_placeholder VALUE: a status of 0 where VALUE names a placeholder, a
-# domain of packaging/placeholders, which no one owns.
+# names_placeholder VALUE: a status of 0 where VALUE names a placeholder
+# domain, which no one owns.
 names_placeholder() {
     printf '%s\n' "$1" | grep -qiF "$(grep -v '^#' packaging/placeholders)"
 }

@@ -1,11 +1,7 @@
-# Run by cpack once it has staged the install tree, before the package is
-# made (CPACK_PRE_BUILD_SCRIPTS): every directory and program, and every
-# other file, gets its mode of packaging/modes, whatever the builder's
-# umask, and every file, link and directory the commit's time
-# (SOURCE_DATE_EPOCH, packaging/cpack-options.cmake.in), which a checkout
-# or a build would otherwise have set: the .deb and .rpm payloads keep
-# both.  (Packages are built on Linux, which has find, chmod and touch; a
-# Windows file has no such mode.)
+# The staged install tree, before each package is made.  Every entry gets
+# its mode of packaging/modes, whatever the builder's umask, and the
+# commit's time.  The .deb and .rpm payloads keep both.
+# A Windows file has no such mode.
 if(CMAKE_HOST_WIN32)
   return()
 endif()

@@ -1,16 +1,13 @@
 // idbanner: print the identification banner and exit.
 //
-// The whole banner is buffered and leaves in one write when the stream is
-// flushed, so that runs sharing one file or pipe never split each other's
-// banners.  (Some C libraries line-buffer standard output until their first
-// write has told them it is no terminal, and would send the first line by
-// itself.)  The buffer is the program's own, so that no allocation can fail
-// and quietly leave the stream unbuffered.
+// The whole banner leaves in one write, so runs that share a file or pipe
+// never split each other's banners.  Some C libraries line-buffer standard
+// output until a first write finds no terminal, and would send the first
+// line alone.  So the program sets full buffering, with a buffer of its own
+// that no failed allocation can take away.
 //
-// A banner that did not reach its destination must not pass for one that
-// did: a failed puts leaves the stream's error flag set, and flushing and
-// closing the stream show what the buffered lines met.  Any of these fails
-// the run with one line on stderr.
+// A banner that did not reach its destination must not pass for one that did.
+// A failed write, flush or close fails the run with one line on stderr.
 
 #include <array>
 #include <cerrno>

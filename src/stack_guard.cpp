@@ -1,13 +1,10 @@
-// The stack protector's canary for a MinGW-w64 runtime that has none of its
-// own, in place of libssp's, which seeds it through a cryptographic service
-// provider and so loads advapi32 and the provider's DLLs into every run.
-// libssp still brings the fortified functions (__memcpy_chk and the like),
-// whose failure handler is here too, so that its canary is never linked.
+// The stack protector's canary for a MinGW-w64 runtime that has none.
+// libssp's canary would load advapi32 and a crypto provider into every run.
+// libssp still brings the fortified functions; their failure handler is
+// here too, so its canary is never linked.
 //
-// The seed mixes what MSVC's CRT mixes for its /GS cookie: the time, the
-// process and thread ids, the performance counter, and an address on the
-// randomised stack.  It is no secret key, only a value that an overflow
-// cannot know from outside the process, and it differs in every process.
+// The seed mixes what MSVC's CRT mixes for its /GS cookie.  It is no secret
+// key, only a value an overflow cannot know, different in every process.
 
 #include <windows.h>
 

@@ -336,7 +336,7 @@ class Tarball(ScratchBuild):
                     return (block.replace("sudo ", "")
                             .replace("FILE", tarball.name[:-len(".tar.gz")])
                             .replace("DIR", str(target))
-                            .replace("/usr/local/bin", str(bin_dir)))
+                            .replace("/usr/local/bin", shlex.quote(str(bin_dir))))
                 check(["sh", "-euc", "umask 077\n" + as_written(unpack + link)], cwd=top)
                 result = harness.run([*options.launcher, str(bin_dir / "idbanner")],
                                      user=65534, group=65534, extra_groups=[])

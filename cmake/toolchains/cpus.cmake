@@ -1,9 +1,6 @@
-# The CPUs that the Linux builds are made for, and everything that each
-# tool, package and test calls each of them: the one table of CPUs.  The
-# toolchain files and the tests include this (the packaging reads what a
-# toolchain set, and .ci/packages reads the rows); a build for one of them
-# calls idbanner_cpu(<cpu>), and the tests' configure does for the host's
-# own CPU, which sets, for that CPU:
+# The one table of CPUs that the Linux builds are made for.
+# A row says what each tool, package and test calls that CPU.
+# idbanner_cpu(<cpu>) sets, for one CPU:
 #   IDBANNER_CPU_PROCESSOR    CMAKE_SYSTEM_PROCESSOR, as uname -m says it
 #   IDBANNER_CPU_NAME         its name in the release archives' names
 #   IDBANNER_CPU_DEBIAN       Debian's name of the architecture
@@ -18,14 +15,12 @@
 #   IDBANNER_CPU_FORMATS      the formats (folders of packaging/) that its
 #                             portable musl build makes: its release artifacts
 #
-# Every other CPU than the build machine's has a preset linux-<NAME>, its
-# musl build, and every other Debian architecture of the table a preset
-# debian-<DEBIAN>, its Debian package, named from the rows; .ci/packages
-# makes their packages from the rows too.
+# The presets linux-NAME and debian-DEBIAN are named from the rows.
+# The presets linux-musl and debian build for the host's own CPU.
 #
-# 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.  Its
-# exception tables would call for the unwinder, which a C program (as this
-# is, but for its headers) has no use for: no unwind tables.
+# 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.
+# Its exception tables would call for the unwinder, which this program,
+# C but for its headers, has no use for: no unwind tables.
 set(idbanner_cpus_file ${CMAKE_CURRENT_LIST_FILE})
 set(idbanner_cpu_fields PROCESSOR NAME DEBIAN RPM GNU MUSL QEMU ELF LOADER)
 set(idbanner_cpu_lists FLAGS FORMATS)
@@ -84,13 +79,11 @@ macro(idbanner_cpu cpu)
   endforeach()
 endmacro()
 
-# idbanner_cpu_emulator([<option>...]): the emulator of the CPU that
-# idbanner_cpu() chose, as CMAKE_CROSSCOMPILING_EMULATOR with the options
-# after it.  Debian's qemu-user-static names it qemu-<cpu>-static up to
-# Debian 13, and qemu-<cpu> after.  Only the tests run it: where it is
-# missing, IDBANNER_EMULATOR_MISSING says what to install, and the tests'
-# configure stops with that line (tests/CMakeLists.txt), so that a build
-# without tests needs no emulator.
+# idbanner_cpu_emulator([<option>...]): the chosen CPU's emulator, with the
+# options, as CMAKE_CROSSCOMPILING_EMULATOR.  Debian's qemu-user-static names
+# it qemu-<cpu>-static up to Debian 13, and qemu-<cpu> after.
+# Only the tests run it.  Where it is missing, IDBANNER_EMULATOR_MISSING says
+# what to install, and configure stops only where tests are on.
 macro(idbanner_cpu_emulator)
   find_program(IDBANNER_QEMU NAMES ${IDBANNER_CPU_QEMU}-static ${IDBANNER_CPU_QEMU})
   if(IDBANNER_QEMU)

@@ -1,11 +1,7 @@
-# A dynamic Linux program for another CPU, built with Debian's cross
-# compiler for it against that CPU's glibc: the Debian package of that
-# architecture.  IDBANNER_CPU names the CPU (cpus.cmake); the tests run the
-# program under the CPU's user-mode emulator, qemu-user, with the cross
-# glibc as its root for the loader and the C library.  Its archiver, strip,
-# objdump and the rest are the CPU's GNU binutils, which the cross compiler
-# runs too (tools.cmake).  The packages that a preset needs: `.ci/packages
-# PRESET`.
+# A dynamic Linux program for another CPU, against that CPU's glibc: the
+# Debian package of that architecture.  IDBANNER_CPU names the CPU.
+# The tests run it under qemu-user, with the cross glibc as its root.
+# Its binutils are the CPU's GNU binutils, which the cross compiler runs too.
 include(${CMAKE_CURRENT_LIST_DIR}/cpus.cmake)
 include(${CMAKE_CURRENT_LIST_DIR}/tools.cmake)
 if(NOT IDBANNER_CPU)

@@ -1,24 +1,16 @@
-# A static-pie Linux program on musl, built with Clang.  musl's start-up is a
-# few hundred instructions and reads no environment variable, so the program
-# costs little more than the process itself, and the binary runs on any
-# Linux kernel of its CPU with nothing else installed.
+# A static-pie Linux program on musl, built with Clang.  musl's start-up is
+# a few hundred instructions and reads no environment variable.  So a run
+# costs little more than the process, on any Linux kernel of its CPU.
 #
-# IDBANNER_CPU is the CPU to build for (cpus.cmake), the host's own unless
-# the preset says otherwise.  For another CPU this is a cross build: Clang
-# targets musl for it, lld links it (the host's linker knows only its own
-# CPU), and the tests run it under the CPU's user-mode emulator, qemu-user.
+# IDBANNER_CPU is the CPU to build for, the host's own unless the preset
+# says otherwise.  For another CPU the tests run it under qemu-user.
 #
-# libstdc++'s headers are configured for glibc, so the C++ headers are LLVM's
-# libc++, over musl's C headers.  The program calls only C library functions,
+# libstdc++'s headers are configured for glibc, so the C++ headers are
+# libc++'s, over musl's.  The program calls only C library functions,
 # so nothing of libc++ or libc++abi is linked.
 #
-# The program is linked by GNU ld for the host's own CPU and by LLVM's lld
-# for another, and stripped by the CPU's GNU binutils, each named in
-# tools.cmake.  The packages
-# that a preset needs: `.ci/packages PRESET`.
-#
-# A dynamic program would need musl's loader on every machine it runs on,
-# which is what this build exists to avoid: it links statically only.
+# A dynamic program would need musl's loader on every machine it runs on.
+# This build exists to avoid that, so it links statically only.
 set(IDBANNER_STATIC_ONLY "the linux-musl builds link only a static-pie, which needs no musl on the machine it runs on")
 
 include(${CMAKE_CURRENT_LIST_DIR}/cpus.cmake)

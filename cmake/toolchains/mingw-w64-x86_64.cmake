@@ -1,7 +1,4 @@
-# Cross compiling for Windows x86-64 with MinGW-w64, and running the tests
-# under Wine.  The resource compiler, strip and the rest are MinGW-w64's GNU
-# binutils (tools.cmake).  The packages that a preset needs: `.ci/packages
-# PRESET`.
+# Cross compiling for Windows x86-64 with MinGW-w64; the tests run under Wine.
 include(${CMAKE_CURRENT_LIST_DIR}/tools.cmake)
 
 set(CMAKE_SYSTEM_NAME Windows)
@@ -39,17 +36,16 @@ else()
   set(CMAKE_CXX_COMPILER ${IDBANNER_MINGW_CXX})
 endif()
 
-# The tests run the programs under Wine, which only they need (the lint
-# build compiles them but runs none).  Debian keeps Wine's 64-bit loader off
-# PATH: in /usr/lib/wine up to Debian 13, in the multiarch directory after.
-# Where it is missing, IDBANNER_EMULATOR_MISSING says what to install, and
-# the tests' configure stops with that line (tests/CMakeLists.txt).
+# Only the tests need Wine; the lint build compiles them but runs none.
+# Debian keeps Wine's 64-bit loader off PATH: in /usr/lib/wine up to
+# Debian 13, in the multiarch directory after.  Where it is missing,
+# IDBANNER_EMULATOR_MISSING says what to install, and configure stops where
+# tests are on.
 find_program(IDBANNER_WINE64 NAMES wine64 wine
   PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
 if(IDBANNER_WINE64)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${IDBANNER_WINE64})
-  # Its server, beside it where Debian keeps both, which the tests' fixture
-  # and the benchmark start and stop.
+  # Its server, beside it where Debian keeps both.
   cmake_path(GET IDBANNER_WINE64 PARENT_PATH idbanner_wine_dir)
   find_program(IDBANNER_WINESERVER NAMES wineserver64 wineserver HINTS ${idbanner_wine_dir}
     PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)

@@ -1,11 +1,7 @@
-# The programs that a build runs besides its compiler, each named: the one
-# that a Debian package puts at its place, not whichever of that kind is
-# installed.  Two machines with the same packages then strip, link and read
-# the program with the same tools, and make the same bytes: CMake's own
-# search would take LLVM's strip where the llvm package happens to be
+# The programs a build runs besides its compiler, each named by where its
+# Debian package puts it.  Two machines with the same packages then make the
+# same bytes.  CMake's own search would take LLVM's strip where llvm is
 # installed and GNU's where it is not, and the two strip differently.
-# Included by the toolchain files, before project(), and by
-# cmake/tools.cmake after it, for a build with the host's own compiler.
 
 # Their place: where Debian's packages put them, unless the cache says
 # otherwise (-D on the first configure: another distribution's, or the
@@ -19,11 +15,9 @@ include(${CMAKE_CURRENT_LIST_DIR}/../debian-program.cmake)
 set(idbanner_binutils AR RANLIB STRIP LINKER NM OBJDUMP OBJCOPY READELF ADDR2LINE)
 
 # idbanner_tool(<tool> <name> <package>): CMAKE_<tool> is the program
-# <name> in IDBANNER_TOOL_DIR, where Debian's <package> puts it, or
-# configure stops with a line that names the package.  The cache entry is set on every configure, so
-# that a tree configured before, by other rules or on a machine with other
-# tools, holds this one, and CMake's own search, which skips a variable that
-# is set, never runs.
+# <name> in IDBANNER_TOOL_DIR, or configure stops and names <package>.
+# The cache entry is set on every configure, so a tree configured before
+# holds this one.  CMake's own search skips a variable that is set.
 function(idbanner_tool tool name package)
   idbanner_debian_program(path ${IDBANNER_TOOL_DIR}/${name} ${package})
   set(CMAKE_${tool} "${path}" CACHE FILEPATH "The ${tool} program, from ${package} (cmake/toolchains/tools.cmake)" FORCE)
@@ -32,10 +26,8 @@ function(idbanner_tool tool name package)
 endfunction()
 
 # idbanner_binutils(<GNU triple> [PACKAGE <package>] <tool>...): each tool,
-# one of idbanner_binutils or DLLTOOL, as <triple>-<its name>,
-# where Debian's binutils-<triple> (with - for _), or <package>, puts it:
-# the GNU binutils of that CPU or system, which every builder with the
-# packages of .ci/packages has.
+# one of idbanner_binutils or DLLTOOL, as <triple>-<its name>.  Its package
+# is binutils-<triple> (with - for _) unless <package> is given.
 function(idbanner_binutils triple)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" PACKAGE "")
   set(package ${arg_PACKAGE})

@@ -1,5 +1,5 @@
-"""The .deb as packaging/artifacts.py reads it: dpkg-deb writes its files as
-a tar, below usr/, its install prefix, and shows its control file."""
+"""How to read a .deb: dpkg-deb writes its files as a tar, below usr/, its
+install prefix, and shows its control file."""
 SUFFIX = ".deb"
 TAR_FROM = ["dpkg-deb", "--fsys-tarfile", "{}"]
 TOP = "usr"

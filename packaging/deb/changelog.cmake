@@ -1,8 +1,6 @@
-# The Debian changelog, made from CHANGELOG.md, where each release's entry is
-# written once: a "## idbanner VERSION (YYYY-MM-DD)" section, newest first.
-# Each paragraph and list item of a section becomes an item ("  * "), its
-# lines as CHANGELOG.md has them; the entry's date is the section's, at
-# midnight UTC.
+# The Debian changelog, made from CHANGELOG.md, so each entry is written once.
+# Each paragraph and list item of a section becomes an item.
+# The entry's date is the section's, at midnight UTC.
 
 # idbanner_rfc2822_date(<YYYY-MM-DD> <result>): the date as Debian's
 # changelog writes it, "Wed, 16 Dec 2026 00:00:00 +0000".

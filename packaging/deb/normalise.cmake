@@ -1,4 +1,3 @@
-# The .deb's ar archive: its members' owners, modes and times
-# (packaging/normalise.cmake); strip-nondeterminism's ar normaliser is off
-# unless asked for.
+# The .deb's ar archive: its members' owners, modes and times.
+# strip-nondeterminism's ar normaliser is off unless asked for.
 idbanner_strip_nondeterminism(--normalizers +ar --type ar)

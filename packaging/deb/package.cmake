@@ -1,12 +1,8 @@
-# A Debian package: installed under /usr (the preset's CMAKE_INSTALL_PREFIX),
-# with Debian's own files beside the README, and Depends computed from the
-# binary by dpkg-shlibdeps; its ar archive the same for every builder
-# (normalise.cmake).
+# A Debian package, installed under the preset's prefix, /usr.  Debian's own
+# files go beside the README, and dpkg-shlibdeps computes Depends.
 list(APPEND CPACK_GENERATOR DEB)
 idbanner_package_tool(strip-nondeterminism strip-nondeterminism "the .deb keeps the builder's owners and times")
-# What cpack's DEB generator runs, named (cpack-options.cmake): file, which
-# tells it the ELF programs, dpkg-shlibdeps, which reads their Depends,
-# and dpkg, which names the architecture; and readelf, the build's own.
+# The programs that cpack's DEB generator runs, each named.
 idbanner_package_tool(file file "")
 idbanner_package_tool(dpkg-shlibdeps dpkg-dev "")
 idbanner_package_tool(dpkg dpkg "")
@@ -16,14 +12,12 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${IDBANNER_CONTACT_MAILBOX}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Cross built, the package is for the CPU built for, and dpkg-shlibdeps reads
-# the libraries of that architecture (cpack-options.cmake).
+# Cross built, the package is for the CPU built for.
 if(CMAKE_CROSSCOMPILING AND IDBANNER_CPU_DEBIAN)
   set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${IDBANNER_CPU_DEBIAN})
 endif()
 
-# The package's changelog, made from CHANGELOG.md (whose newest entry is
-# this version's: cmake/changelog.cmake).
+# The package's changelog, made from CHANGELOG.md.
 include(${CMAKE_CURRENT_LIST_DIR}/changelog.cmake)
 idbanner_debian_changelog(${PROJECT_SOURCE_DIR}/CHANGELOG.md ${PROJECT_BINARY_DIR}/changelog
   "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")

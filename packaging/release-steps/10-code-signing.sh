@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
 # The code-signing settings: all of them or none.  Half a set-up, or one
-# that cannot sign, is refused here, before anything is built, so that a
-# release never finds out at its end that its program goes out unsigned.
+# that cannot sign, is refused before anything is built.
+# So a release never finds out at its end that its program goes out unsigned.
 if given IDBANNER_AUTHENTICODE_PFX || given IDBANNER_AUTHENTICODE_PASSWORD_FILE ||
     given IDBANNER_TIMESTAMP_URL; then
     given IDBANNER_AUTHENTICODE_PFX || fail "IDBANNER_AUTHENTICODE_PFX is missing:" \

@@ -1,8 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# The OpenPGP key, in a keyring of the release's own: it must import, be
-# secret and sign now, before anything is built.  Every secret key of
-# IDBANNER_OPENPGP_KEY signs (two while one replaces the other), and one
-# that expires within 90 days is refused.
+# The OpenPGP key, in a keyring of the release's own.  It must import, be
+# secret and sign before anything is built.  Every secret key of
+# IDBANNER_OPENPGP_KEY signs: two while one replaces the other.
 if given IDBANNER_OPENPGP_PASSPHRASE_FILE && ! given IDBANNER_OPENPGP_KEY; then
     fail "IDBANNER_OPENPGP_KEY is missing: a passphrase is given without the key"
 fi
@@ -11,10 +10,8 @@ if given IDBANNER_OPENPGP_KEY; then
     need_file IDBANNER_OPENPGP_KEY
     ! given IDBANNER_OPENPGP_PASSPHRASE_FILE || need_file IDBANNER_OPENPGP_PASSPHRASE_FILE
     need_tool gpg IDBANNER_OPENPGP_KEY
-    # A keyring of the release's own, gone with it, its agent stopped and
-    # the agent's socket directory removed (one in /run/user/UID/gnupg,
-    # where the user has a runtime directory, outlives the keyring).  The
-    # key is imported and made to sign before anything is built.
+    # The keyring is removed as the release ends, and its agent stopped.
+    # Its socket directory goes too: one in /run/user/UID/gnupg would outlive it.
     GNUPGHOME=$(mktemp -d)
     export GNUPGHOME
     trap 'gpgconf --kill all >/dev/null 2>&1 || :

@@ -1,11 +1,8 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# The settings besides the secrets, checked before anything is built:
-# the release's addresses, what its .debs need, and the tools that the
-# lint and the manifests run.
+# The settings besides the secrets, checked before anything is built.
 
-# Real addresses, or no release: nothing it publishes or reads names a
-# placeholder (a domain of packaging/placeholders), and the contact has one
-# of its forms (cmake/contact.cmake).
+# Real addresses, or no release: no setting names a placeholder domain,
+# and the contact has one of its forms.
 for setting in IDBANNER_CONTACT IDBANNER_HOMEPAGE_URL IDBANNER_RELEASE_URL \
     IDBANNER_RELEASE_NOTES_URL IDBANNER_LATEST_URL IDBANNER_LICENSE_URL \
     IDBANNER_TIMESTAMP_URL IDBANNER_PREVIOUS_REPOSITORY_URL; do
@@ -19,10 +16,9 @@ for setting in IDBANNER_CONTACT IDBANNER_HOMEPAGE_URL IDBANNER_RELEASE_URL \
     fi
 done
 said=$(cmake -DCONTACT="$IDBANNER_CONTACT" -P cmake/contact.cmake 2>/dev/null) || fail "$said"
-# The presets pass both on to the packages (CMakePresets.json).
+# The presets pass both on to the packages.
 export IDBANNER_CONTACT IDBANNER_HOMEPAGE_URL
 
-# The repositories' address (packaging/presets.sh's repository_url).
 repository_url=$(repository_url)
 if [ -n "$repository_url" ] && names_placeholder "$repository_url"; then
     fail "IDBANNER_REPOSITORY_URL names a placeholder ($repository_url): a release names real addresses"
@@ -46,9 +42,8 @@ if [ -n "$makes_debs" ]; then
     need_tool dpkg-deb "the APT repository"
 fi
 
-# The release's own addresses, as the homepage's forge lays them out
-# (packaging/presets.sh's release_url), or given: a forge of no known
-# layout is refused, with the settings it needs.
+# The release's own addresses, given or in the homepage's forge's layout.
+# A forge of no known layout is refused, naming the settings it needs.
 missing=()
 for setting in IDBANNER_RELEASE_URL IDBANNER_RELEASE_NOTES_URL IDBANNER_LATEST_URL \
     IDBANNER_LICENSE_URL; do

@@ -1,8 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# Every preset of the release built, packaged and tested as its workflow
-# does it, all at once, each in its own build tree and log.  A line each
-# says how it went; a failure shows its whole log.  OUT gets every package
-# that a build checksummed.
+# Every preset of the release runs its workflow, all at once, each with its
+# own build tree and log.  A failure shows its whole log.
+# OUT gets every package that a build checksummed.
 out=$(mkdir -p "$out" && cd "$out" && pwd)
 logs=$top/build/release-logs
 mkdir -p "$logs"

@@ -1,6 +1,6 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# The source archive, made as the build's dist target makes it, and the
-# commit's time, which the release's own files take as their time stamps.
+# The source archive, made as the dist target makes it.  The commit's time
+# is read here too: the release's own files take it as their time stamps.
 printf 'release: %-14s ' "source"
 source_archive=idbanner-$version.tar.gz
 cmake -DGIT=git -DSOURCE_DIR="$top" -DNAME="idbanner-$version" -DOUTPUT_DIR="$logs" \

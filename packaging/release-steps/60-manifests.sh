@@ -1,9 +1,9 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# The winget and Scoop manifests of the Windows zip: their tree, that tree
-# as one archive (winget-pkgs' layout kept), and the Scoop manifest by
-# itself, which `scoop install` takes by URL.
+# The winget and Scoop manifests of the Windows zip.  Their tree goes out as
+# one archive, in winget-pkgs' layout.  The Scoop manifest goes out by itself
+# too, since `scoop install` takes it by URL.
 if [ -n "$(find "$out" -maxdepth 1 -name '*-windows-x64.zip' -print -quit)" ]; then
-    # The date of CHANGELOG.md's entry, as CMake read it (cmake/changelog.cmake).
+    # The date of CHANGELOG.md's entry, as CMake read it.
     released=$(cached "$configured" IDBANNER_RELEASE_DATE) ||
         fail "no IDBANNER_RELEASE_DATE in $configured/CMakeCache.txt"
     python3 packaging/manifests.py --release-dir "$out" --version "$version" \

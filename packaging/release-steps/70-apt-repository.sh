@@ -1,6 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# The signed APT repository of every .deb, and its keyring package beside
-# them.  packaging/apt-repository says what it makes.
+# The signed APT repository of every .deb, and its keyring package beside them.
 if [ -n "$makes_debs" ]; then
     printf 'release: %-14s ' "repository"
     repository_options=()

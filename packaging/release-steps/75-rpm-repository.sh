@@ -1,9 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# The RPM repository, for dnf; packaging/rpm-repository says what it makes.
-# OUT's .rpm files are signed in place by the newest of IDBANNER_OPENPGP_KEY's
-# secret keys.  repository/rpm/ holds them and the previous release's newest
-# (IDBANNER_PREVIOUS_REPOSITORY_URL), signed by every key, oldest first:
-# more than one is a rotation.
+# The RPM repository, for dnf.  OUT's .rpm files are signed in place.
 if [ -n "$(find "$out" -maxdepth 1 -name '*.rpm' -print -quit)" ]; then
     if ! given IDBANNER_OPENPGP_KEY; then
         echo "release: no IDBANNER_OPENPGP_KEY: the .rpm files are unsigned, and no RPM repository is made"
@@ -20,8 +16,8 @@ if [ -n "$(find "$out" -maxdepth 1 -name '*.rpm' -print -quit)" ]; then
         packaging/rpm-repository "${rpm_options[@]}" "$out"/*.rpm >"$logs/rpm-repository.log" 2>&1 ||
             { echo "failed"; cat "$logs/rpm-repository.log" >&2; exit 1; }
         echo "done: the .rpm files signed, repository/rpm/ and repository/idbanner.repo"
-        # The keys at the repository's root, which the .repo names, where
-        # no APT repository put them there.
+        # The keys at the repository's root, which the .repo names, unless
+        # the APT repository put them there.
         if [ ! -e "$out/repository/idbanner-archive-keyring.asc" ]; then
             gpg --batch --export "${signing_keys[@]}" >"$out/repository/idbanner-archive-keyring.pgp"
             gpg --batch --armor --export "${signing_keys[@]}" >"$out/repository/idbanner-archive-keyring.asc"

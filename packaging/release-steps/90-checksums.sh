@@ -1,8 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# Everything published, in SHA256SUMS; with the OpenPGP key, SHA256SUMS
-# and the source archive get signatures (.asc).  The manifests' tree is
-# published as its archive, and the repository's tree as a whole at its
-# own address, so neither is listed.
+# SHA256SUMS of everything published; with the OpenPGP key, it and the
+# source archive are signed.  The manifests' and the repository's trees are
+# published otherwise, so neither is listed.
 (cd "$out" && find . -type f ! -path './manifests/*' ! -path './repository/*' -printf '%P\n' | LC_ALL=C sort |
     xargs -d '\n' sha256sum --) >"$logs/SHA256SUMS"
 mv "$logs/SHA256SUMS" "$out/SHA256SUMS"

@@ -1,14 +1,11 @@
-"""The .rpm as packaging/artifacts.py reads it: bsdtar writes its payload as
-a tar, below usr/, its install prefix; rpm shows its header, and installs
-and removes it for the tests."""
+"""How to read an .rpm: bsdtar writes its payload as a tar, below usr/, its
+install prefix, and rpm shows its header.  rpm also installs and removes it."""
 import subprocess
 
 SUFFIX = ".rpm"
 TAR_FROM = ["bsdtar", "--create", "--file", "-", "--format", "pax", "@{}"]
 TOP = "usr"
 HEADER = ["rpm", "--query", "--package", "--info", "{}"]
-
-# What the tests do with an .rpm beyond reading it, with rpm itself.
 
 def rpm(*arguments):
     return subprocess.run(["rpm", *arguments], capture_output=True, text=True,

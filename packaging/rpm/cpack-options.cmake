@@ -1,20 +1,14 @@
-# Read by cpack before it makes the .rpm (packaging/cpack-options.cmake.in).
-# The rpmbuild that package.cmake named, not the first on PATH.
+# cpack's settings for the .rpm.  The named rpmbuild, not the first on PATH.
 include(${CMAKE_CURRENT_LIST_DIR}/../../cmake/debian-program.cmake)
 idbanner_debian_program(RPMBUILD_EXECUTABLE "${CPACK_IDBANNER_RPMBUILD}" rpm)
-# rpmbuild takes no path with a blank, and CPack refuses to give it one:
-# where the package directory's path has one, cpack works through another
-# path to that directory without a blank, so that the package, and
-# everything cpack makes on the way, lands where it would have, the same
-# bytes.  That path is /proc's of the working directory of a process that
-# sits in the package directory until cpack ends (cpack is the parent of
-# the shell that starts it), so that nothing is left behind; cpack itself
-# changes its working directory as it goes.
+# rpmbuild takes no path with a blank, and CPack refuses to give it one.
+# So a package directory whose path has one is reached through /proc: the
+# working directory of a process that waits there until cpack ends.
+# The package lands where it would have, the same bytes, and nothing is left.
 if(NOT CPACK_PACKAGE_DIRECTORY MATCHES " ")
   return()
 endif()
-# An earlier build's link to the package directory from a directory in
-# /tmp, which the file rpm-link names, removed.
+# An earlier build's link to the package directory, which rpm-link names, removed.
 set(record "${CPACK_PACKAGE_DIRECTORY}/rpm-link")
 if(EXISTS "${record}")
   file(READ "${record}" previous)

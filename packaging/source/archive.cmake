@@ -1,12 +1,9 @@
-# The source archive, NAME.tar.gz in OUTPUT_DIR, with NAME.tar.gz.sha256
-# beside it: exactly the files that git tracks at HEAD, below NAME/, each
-# with the commit's time, so that the same commit gives the same bytes; the
-# commit's time also goes into packaging/source/commit-time, for the
-# packages built from the archive.  A work tree that differs from HEAD is
-# refused: the archive would not hold what the build does.
+# The source archive, NAME.tar.gz in OUTPUT_DIR, with its .sha256 beside it.
+# It holds the files that git tracks at HEAD, below NAME/, with the commit's
+# time, so the same commit gives the same bytes.
 #   cmake -DGIT=git -DSOURCE_DIR=. -DNAME=idbanner-VERSION -DOUTPUT_DIR=build -P archive.cmake
 set(archive ${NAME}.tar.gz)
-# The archive is the commit's: refused while the work tree says otherwise.
+# The archive is the commit's, so a work tree that differs is refused.
 execute_process(COMMAND ${GIT} -C ${SOURCE_DIR} status --porcelain --untracked-files=no
   OUTPUT_VARIABLE changes COMMAND_ERROR_IS_FATAL ANY)
 if(NOT changes STREQUAL "")

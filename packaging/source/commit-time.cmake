@@ -1,14 +1,10 @@
-# The time of the commit being built, in seconds since the epoch, which
-# every time stamp of the packages is, unless the caller sets
-# SOURCE_DATE_EPOCH: two runs then give the same bytes, wherever the tree
-# is.  (The source archive's are git archive's, the commit's, always.)  The source archive carries its commit's time in commit-time beside
-# this file, which git archive fills in (export-subst in .gitattributes); a
-# checkout of the project asks git, of its own repository only, never of
-# one that a copy of the tree happens to lie in.
+# The time of the commit being built, in seconds since the epoch, unless
+# SOURCE_DATE_EPOCH is set.  Every time stamp of the packages is this one,
+# so two runs give the same bytes.  A source archive carries it in
+# commit-time, which git archive fills in.  A checkout asks git of its own
+# repository only, never of one that a copy of the tree lies in.
 #
 #   cmake -DSOURCE_DIR=DIR -P packaging/source/commit-time.cmake    prints it
-#
-# and packaging/cpack-options.cmake.in calls idbanner_commit_time().
 
 # idbanner_commit_time(<source dir> <git or empty> <result>)
 function(idbanner_commit_time source_dir git result)

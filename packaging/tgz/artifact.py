@@ -1,3 +1,3 @@
-"""The .tar.gz as packaging/artifacts.py reads it: the install tree below a
-top directory named as the archive."""
+"""How to read a .tar.gz: the install tree below a top directory named as
+the archive."""
 SUFFIX = ".tar.gz"

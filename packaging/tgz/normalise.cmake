@@ -1,2 +1,2 @@
-# The .tar.gz's owners, order and times (packaging/normalise.cmake).
+# The .tar.gz's owners, order and times.
 idbanner_normalise_tar()

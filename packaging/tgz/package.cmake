@@ -1,4 +1,2 @@
-# A .tar.gz of the install tree, below a top directory named as the archive,
-# its entries' owners, order and times the same for every builder
-# (normalise.cmake).
+# A .tar.gz of the install tree, below a top directory named as the archive.
 list(APPEND CPACK_GENERATOR TGZ)

@@ -1,12 +1,7 @@
-# Run by cpack once it has staged the install tree, before the zip is made
-# (CPACK_PRE_BUILD_SCRIPTS, packaging/zip/package.cmake): where the
-# publisher's code-signing certificate is given, the Windows program is
-# signed with osslsigncode (Authenticode, SHA-256), so that the zip, its
-# checksum and the release's manifests all describe the signed program.
-# The certificate and its password come from the environment alone, the
-# password from a file, never on a command line (IDBANNER_AUTHENTICODE_PFX,
-# IDBANNER_AUTHENTICODE_PASSWORD_FILE, IDBANNER_TIMESTAMP_URL: RELEASING.md's
-# "The signing secrets and settings").
+# The staged Windows program, signed where a code-signing certificate is
+# given (Authenticode, SHA-256).  It is signed before the zip is made, so the
+# zip, its checksum and the manifests all describe the signed program.
+# The certificate and its password file come from the environment alone.
 if("$ENV{IDBANNER_AUTHENTICODE_PFX}" STREQUAL "")
   return()
 endif()

@@ -1,2 +1,2 @@
-# The .zip's order and times (packaging/normalise.cmake).
+# The .zip's order and times.
 idbanner_strip_nondeterminism(--type zip)

@@ -1,6 +1,4 @@
-# A .zip of the install tree, below a top directory named as the archive;
-# cpack gives it the builder's order and times, which normalise.cmake makes
-# the same for every builder.
+# A .zip of the install tree, below a top directory named as the archive.
 list(APPEND CPACK_GENERATOR ZIP)
 idbanner_package_tool(strip-nondeterminism strip-nondeterminism "the .zip keeps the builder's order and times")
 # The Windows program, signed where the publisher's certificate is given.
