@@ -1,7 +1,8 @@
 # Whether the program is linked statically or dynamically.
 # A static program skips the dynamic loader, most of a dynamic run's start-up.
-# A toolchain without a static C library gets a dynamic, position-independent
-# program, and configure says so.  Sets IDBANNER_LINKAGE and IDBANNER_LIBC.
+# A toolchain without a static C library, or on ELF without a static-pie's
+# start file, gets a dynamic, position-independent program, and configure
+# says why.  Sets IDBANNER_LINKAGE and IDBANNER_LIBC.
 include(CheckCXXSourceCompiles)
 include(CheckLinkerFlag)
 
@@ -22,6 +23,27 @@ endif()
 if(IDBANNER_STATIC_ONLY AND NOT IDBANNER_STATIC)
   message(FATAL_ERROR "IDBANNER_STATIC=OFF is refused: ${IDBANNER_STATIC_ONLY}")
 endif()
+
+# idbanner_why_not_static(<variable>): why this toolchain links no static
+# program, as the compiler finds its files.  A static-pie needs the C
+# library's static archive and its start file for one, rcrt1.o, which
+# Debian's armhf glibc lacks.  A plain -static links there, but at a fixed
+# address: the program stays position-independent, linked dynamically.
+function(idbanner_why_not_static variable)
+  set(reason "this toolchain links no static-pie")
+  if(NOT WIN32 AND CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    foreach(file IN ITEMS rcrt1.o libc.a)
+      execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${file}
+        OUTPUT_VARIABLE path OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      if(NOT IS_ABSOLUTE "${path}" OR NOT EXISTS "${path}")
+        set(reason "the C library has no ${file}, which a static-pie needs")
+      endif()
+    endforeach()
+  elseif(WIN32)
+    set(reason "no static C library for this toolchain")
+  endif()
+  set(${variable} "${reason}" PARENT_SCOPE)
+endfunction()
 
 set(IDBANNER_LINKAGE dynamic)
 if(IDBANNER_STATIC)
@@ -47,7 +69,8 @@ if(IDBANNER_STATIC)
     endif()
   endif()
   if(IDBANNER_LINKAGE STREQUAL "dynamic")
-    message(STATUS "idbanner: no static C library for this toolchain; linking dynamically")
+    idbanner_why_not_static(reason)
+    message(STATUS "idbanner: ${reason}; linking dynamically")
   endif()
 endif()
 if(IDBANNER_LINKAGE STREQUAL "dynamic")

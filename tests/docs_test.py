@@ -49,6 +49,13 @@ def newest_entry():
     return (entry.group(1), entry.group(2)) if entry else (None, "")
 
 
+def current_texts():
+    """Each document's name and text, and of the changelog its newest entry
+    alone: the older entries tell of older releases."""
+    return [*((d.name, text(d)) for d in DOCUMENTS if d != CHANGELOG),
+            (CHANGELOG.name, newest_entry()[1])]
+
+
 class Banner(Group):
     """The README shows the banner, and every block of any document that
     shows a line of it shows it whole, exactly as it is written.  (The
@@ -70,9 +77,9 @@ class Banner(Group):
 
 class Figures(Group):
     """Every count of the banner's bytes or lines that a document gives is
-    the true one, and only the changelog names a version.  The others write
-    VERSION, so a new version changes none of them.  Line counts are checked
-    in the changelog's older entries too."""
+    the true one (in the changelog, its newest entry's), and only the
+    changelog names a version.  The others write
+    VERSION, so a new version changes none of them."""
 
     needs = ("version",)
 
@@ -81,9 +88,7 @@ class Figures(Group):
 
     def test_byte_counts(self):
         sizes = {str(len(GOLDEN)), str(len(GOLDEN_CRLF))}
-        # The changelog's older entries tell of older releases.
-        for name, said in [*((d.name, text(d)) for d in DOCUMENTS if d != CHANGELOG),
-                           (CHANGELOG.name, newest_entry()[1])]:
+        for name, said in current_texts():
             with self.subTest(name):
                 for size in self.COUNT.findall(said):
                     self.assertIn(size, sizes, f"{size} bytes")
@@ -99,10 +104,11 @@ class Figures(Group):
         lines = self.NUMBERS[GOLDEN.count(b"\n") - 1]
         # CMakeLists.txt holds the description that the packages and the
         # manual page's NAME line give.
-        for document in (*DOCUMENTS, SOURCE_DIR / "CMakeLists.txt"):
-            with self.subTest(document.name):
-                for said in self.LINES.findall(text(document)):
-                    self.assertEqual(said.lower(), lines, f"{said}-line")
+        cmakelists = SOURCE_DIR / "CMakeLists.txt"
+        for name, said in [*current_texts(), (cmakelists.name, text(cmakelists))]:
+            with self.subTest(name):
+                for count in self.LINES.findall(said):
+                    self.assertEqual(count.lower(), lines, f"{count}-line")
 
     def test_changelog_begins_with_this_version(self):
         self.assertEqual(newest_entry()[0], options.version,
@@ -136,9 +142,9 @@ class Artifacts(Group):
 
 
 class Prerequisites(Group):
-    """The README's first command names the default build's packages, as
-    .ci/packages lists them for CI, and every other document that installs
-    a build's packages asks .ci/packages for them (`apt-get install
+    """The README's first command installs the default build's packages, as
+    .ci/packages lists them for the host's CPU, and every other document that
+    installs a build's packages asks .ci/packages for them (`apt-get install
     $(.ci/packages BUILD...)` or `.ci/packages --install BUILD...`),
     naming builds it has."""
 
@@ -153,7 +159,7 @@ class Prerequisites(Group):
     def test_readme_quick_start_names_the_default_packages(self):
         install = re.search(r"apt-get install ([^\n`]*)", text(README))
         self.assertIsNotNone(install, "no apt-get install in README.md")
-        self.assertEqual(set(install.group(1).split()), self.ci_packages()["default"])
+        self.assertEqual(install.group(1).strip(), "$(.ci/packages default)")
 
     def test_every_other_install_line_asks_ci_packages(self):
         builds = set(self.ci_packages())

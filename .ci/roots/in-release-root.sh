@@ -1,7 +1,8 @@
-# shellcheck shell=bash disable=SC2154 # suite: root_run's
+# shellcheck shell=bash disable=SC2154 # suite and cpu: root_run's
 # The project on another Debian release, as a new user meets it: README's
 # prerequisites and commands, from a path with a blank, with no test
-# skipped.  Then the other workflows and the repository tests.
+# skipped.  Then the other workflows and the repository tests.  On another
+# CPU, under its emulator, README's commands alone.
 # shellcheck source=.ci/roots/common.sh
 . /src/common.sh
 step() { printf '\n=== %s: %s (at %d s)\n' "$suite" "$*" "$SECONDS"; }
@@ -24,6 +25,9 @@ step "the README's second command: $test_it"
 # The prerequisites are the default build's packages: nothing may be
 # skipped (CTest lists a skipped test under "The following tests did not run").
 eval "$test_it" 2>&1 | tee "$HOME/test-it.out"
+# Under emulation, the cases that qemu-user cannot serve skip, each with its
+# reason in the output above; the rest of this root is the host's own.
+[ -z "$cpu" ] || exit 0
 if grep -q 'The following tests did not run' "$HOME/test-it.out"; then
     echo "the README's test command skipped a test after the README's prerequisites"
     exit 1

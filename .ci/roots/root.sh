@@ -17,8 +17,13 @@ mirror_of() {
     [ -n "$uri" ] || { echo "$(basename "$0"): no Debian archive for $1 in apt's sources" >&2; return 1; }
     echo "$uri"
 }
-work=$(mktemp -d)
-trap 'rm -rf --one-file-system "$work"' EXIT
+# The scratch, unless the caller made it (and removes it).
+if [ -n "${IDBANNER_ROOT_WORK:-}" ]; then
+    work=$IDBANNER_ROOT_WORK
+else
+    work=$(mktemp -d)
+    trap 'rm -rf --one-file-system "$work"' EXIT
+fi
 root=$work/root
 
 # root_ready: the root, once made, given the host's resolver and, in /src,
@@ -30,6 +35,17 @@ root_ready() {
     echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/idbanner-unsafe-io"
     mkdir -p "$root/src"
     cp .ci/roots/common.sh .ci/roots/in-*.sh "$root/src/"
+}
+
+# new_user_clone: a clone of the tree in a path with a blank, and the line
+# under README's "Prerequisites" and its commands under "Build and run it"
+# and "Build it and run its tests", read here, where python3 is.
+new_user_clone() {
+    mkdir -p "$root/new user" "$root/src/readme"
+    git clone --quiet . "$root/new user/idbanner"
+    python3 tests/readme.py Prerequisites | head -n 1 >"$root/src/readme/prerequisites"
+    python3 tests/readme.py "Build and run it" | head -n 1 >"$root/src/readme/run-it"
+    python3 tests/readme.py "Build it and run its tests" | head -n 1 >"$root/src/readme/test-it"
 }
 
 # root_run SCRIPT [HANDOFF]: /src/SCRIPT run as root in the root, with a
@@ -45,16 +61,20 @@ root_run() {
         # mounts private.
         mount --bind "$root" "$root"
         mount -t proc proc "$root/proc"
+        # Another CPU'"'"'s root is in a user namespace, which refuses a bind
+        # of a mount without the mounts below it.
+        bind=--bind
+        [ -z "$6" ] || bind=--rbind
         for place in sys dev dev/pts dev/shm; do
-            mount --bind "/$place" "$root/$place"
+            mount "$bind" "/$place" "$root/$place"
         done
         if [ -n "$3" ]; then
             mkdir -p "$root/handoff"
             mount --bind "$3" "$root/handoff"
         fi
         chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root \
-            LANG=C.UTF-8 CI=true suite="$4" IDBANNER_CI_REBUILD="$5" /bin/bash "/src/$2"
-    ' root-run "$root" "$1" "${2:-}" "${suite:-}" "${IDBANNER_CI_REBUILD:-}" &
+            LANG=C.UTF-8 CI=true suite="$4" IDBANNER_CI_REBUILD="$5" cpu="$6" /bin/bash "/src/$2"
+    ' root-run "$root" "$1" "${2:-}" "${suite:-}" "${IDBANNER_CI_REBUILD:-}" "${cpu:-}" &
     local child=$! status=0
     trap 'kill "$child" 2>/dev/null || :' TERM INT
     wait "$child" || status=$?

@@ -1,9 +1,11 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# the other Debian release's root: its end, its log, whole if it failed
+# the other Debian release's and the other CPUs' roots: their end, each one's log, whole if it failed
 for i in "${!root_pids[@]}"; do
     if wait "${root_pids[$i]}"; then
         echo "Debian ${root_suites[$i]}:"
-        grep -E '^(=== |workflow |release-root: |Ran [0-9]+ tests? in|OK)' "$work/root-${root_suites[$i]}.log"
+        # With CTest's summary: under emulation, what was skipped, and why.
+        grep -E '^(=== |workflow |release-root: |cpu-root: |Ran [0-9]+ tests? in|OK|[0-9]+% tests passed)|Skipped|Not Run' \
+            "$work/root-${root_suites[$i]}.log"
     else
         cat "$work/root-${root_suites[$i]}.log"
         echo "Debian ${root_suites[$i]}: failed"
