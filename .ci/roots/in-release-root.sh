@@ -25,9 +25,12 @@ step "the README's second command: $test_it"
 # The prerequisites are the default build's packages: nothing may be
 # skipped (CTest lists a skipped test under "The following tests did not run").
 eval "$test_it" 2>&1 | tee "$HOME/test-it.out"
-# Under emulation, the cases that qemu-user cannot serve skip, each with its
-# reason in the output above; the rest of this root is the host's own.
-[ -z "$cpu" ] || exit 0
+# Under emulation, the cases that qemu-user cannot serve skip, each saying
+# why; the rest of this root is the host's own.
+if [ -n "$cpu" ]; then
+    bash .ci/skips-explained "$HOME/test-it.out"
+    exit
+fi
 if grep -q 'The following tests did not run' "$HOME/test-it.out"; then
     echo "the README's test command skipped a test after the README's prerequisites"
     exit 1

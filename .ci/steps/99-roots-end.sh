@@ -4,7 +4,7 @@ for i in "${!root_pids[@]}"; do
     if wait "${root_pids[$i]}"; then
         echo "Debian ${root_suites[$i]}:"
         # With CTest's summary: under emulation, what was skipped, and why.
-        grep -E '^(=== |workflow |release-root: |cpu-root: |Ran [0-9]+ tests? in|OK|[0-9]+% tests passed)|Skipped|Not Run' \
+        grep -E '^(=== |workflow |release-root: |cpu-root: |Ran [0-9]+ tests? in|OK|[0-9]+% tests passed)|Skipped|Not Run|^Why each case skipped|^  [A-Za-z]+: ' \
             "$work/root-${root_suites[$i]}.log"
     else
         cat "$work/root-${root_suites[$i]}.log"

@@ -15,7 +15,8 @@
 #   IDBANNER_CPU_FORMATS      the formats (folders of packaging/) that its
 #                             portable musl build makes: its release artifacts
 #
-# The presets linux-NAME and debian-DEBIAN are named from the rows.
+# The presets linux-CPU and debian-ARCH are named from the rows: CPU is
+# the row's NAME, ARCH its DEBIAN.
 # The presets linux-musl and debian build for the host's own CPU.
 #
 # 32-bit ARM is Debian's armhf: ARMv7-A, VFPv3-D16, hard float.
