@@ -6,13 +6,11 @@
 #   bench/bench.sh [BUILD_DIR...]
 #
 # BUILD_DIR defaults to every package preset's build directory that holds a
-# program; a program for another CPU than this one's is skipped, with a line
-# saying so.  It builds only the floors, in a scratch directory.  The Linux
-# programs are timed by linux.sh, the Windows one by windows.sh, each in
-# rounds (rounds.sh).  Every command runs on the same CPU, the last (the
-# one the system's own work uses least), with the same empty environment:
-# start-up code walks the environment, so an inherited one would move the
-# counts with its size.
+# program; a program for another CPU is skipped, with a line saying so.  It
+# builds only the floors, in a scratch directory.  Every command runs on
+# the last CPU, which the system's own work uses least.  Each has the same
+# empty environment: start-up code walks it, so an inherited one would
+# move the counts with its size.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -39,9 +37,9 @@ done
 
 work=$(mktemp -d)
 wineserver=
-# The scratch goes, and with a Windows build, the server of the benchmark's
-# prefix is killed first, then its directory in /tmp removed (tests/wine.sh
-# stop: Wine leaves it).
+# The scratch goes.  With a Windows build, the server of the benchmark's
+# prefix is killed first, then the directory that Wine leaves in /tmp
+# removed.
 cleanup() {
     if [ -n "$wineserver" ]; then
         WINEPREFIX=$work/wine-prefix "$wineserver" -k 2>/dev/null || :
@@ -66,7 +64,7 @@ for build in "$@"; do
     elif [ -x "$build/idbanner" ]; then
         # A program for another CPU would run under an emulator, whose
         # timings say nothing of the program's own.  The CPU is the build's
-        # own word for it, as uname -m says it (cmake/toolchains/cpus.cmake).
+        # own word for it, as uname -m says it.
         processor=$(sed -n 's/^set(CMAKE_SYSTEM_PROCESSOR "\(.*\)")$/\1/p' \
             "$build"/CMakeFiles/*/CMakeSystem.cmake)
         if [ "$processor" = "$host" ]; then

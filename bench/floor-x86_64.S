@@ -1,6 +1,6 @@
 # The floor for printing the banner on x86-64 Linux: one write system call
 # with the banner's bytes and one exit, and no C runtime at all.  The
-# benchmark measures every build against it.
+# benchmark measures this CPU's Linux builds against it.
 #
 #   cc -nostdlib -static -Wa,-I,DIR_OF_BANNER_TXT -o floor floor-x86_64.S
 

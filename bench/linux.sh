@@ -1,11 +1,10 @@
 # shellcheck shell=sh disable=SC2154 # bench.sh's own variables
-# The Linux programs, for bench.sh: each against floor-PROCESSOR.S, named
-# as uname -m names the CPU (one write and one exit system call, no C
-# runtime; without one for this CPU they are skipped, with a line saying
-# so), the cheapest standard process (/bin/true) and what a user would run
-# instead (cat of the banner file).  Wall time in rounds (rounds.sh);
-# instructions by valgrind --tool=callgrind, which counts exactly the same
-# for the same binary and environment, whatever the machine's load.
+# The Linux programs, each against the floor of its CPU as uname -m names
+# it, the cheapest standard process (/bin/true) and what a user would run
+# instead (cat of the banner file).  Without a floor for this CPU they are
+# skipped, with a line saying so.  Wall time is taken in rounds;
+# instructions are counted by callgrind, which counts the same for the same
+# binary and environment, whatever the machine's load.
 
 floor_source=$here/floor-$host.S
 if [ ! -f "$floor_source" ]; then

@@ -1,8 +1,8 @@
 # shellcheck shell=sh disable=SC2154 # bench.sh's own variables
-# Timing in rounds, for bench.sh: hyperfine, in many short rounds that take
-# all the commands in turn; a round gives each command's median, and each
-# figure is the median over the rounds of its ratio within a round, so that
-# a burst of load on a shared machine moves it little.
+# Timing in rounds: hyperfine, in many short rounds that take all the
+# commands in turn.  Each figure is the median over the rounds of a ratio
+# within a round, so that a burst of load on a shared machine moves it
+# little.
 
 hyperfine=$(command -v hyperfine)
 

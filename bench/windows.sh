@@ -1,10 +1,8 @@
 # shellcheck shell=sh disable=SC2154 # bench.sh's own variables
-# The Windows program (idbanner.exe), for bench.sh: under Wine against
-# floor-windows.S (WriteFile and ExitProcess, no C runtime), with the
+# The Windows program (idbanner.exe) under Wine against its floor, with the
 # modules each loads.  Wine's own start-up is most of each run, so that
 # ratio understates the difference on Windows itself.  It runs in a Wine
-# prefix in the scratch directory (tests/wine.sh), whose server bench.sh
-# ends.
+# prefix in the scratch directory.
 
 mingw=$(command -v x86_64-w64-mingw32-gcc || command -v x86_64-w64-mingw32-gcc-posix || :)
 # The Wine loader and server that the build found (cmake/toolchains/).

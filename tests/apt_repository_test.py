@@ -1,32 +1,16 @@
 #!/usr/bin/env python3
-"""The release's APT repository (packaging/apt-repository) with the real
-client and a real server:
+"""The release's APT repository, through the real apt and a real server.
 
     python3 tests/apt_repository_test.py --apt-repository packaging/apt-repository \\
         --deb idbanner_VERSION_ARCH.deb... [--release-dir OUT --keyring PUBLIC.gpg] -v
 
 Each repository is made here from the given .debs and throwaway keys, and
-served by tests/web_server.py on a free port of 127.0.0.1, which the
-test starts and stops.  A client is apt with its configuration, state,
-lists, cache and sources in a scratch root (APT_CONFIG names its own
-apt.conf, so the host's is never read) and dpkg installing into that root
-with its own database, a copy of the host's status (so that libc6 counts
-as installed); each of its commands runs in a mount namespace of its own
-where the root's /usr/share/keyrings stands over the host's, as the
-sources entry's Signed-By names it.  Nothing of the host's package state
-changes.  Install runs README.md's commands as written (the first line of
-the code block after each heading of "Install from the repository", with
-`sudo` a no-op and the address the local one); Upgrade brings a version
-bumped in a scratch clone (tests/bumped.py; each version built once, for
-Upgrade, Rotation and Previous) and goes back; Tampering and Signatures
-show that apt takes nothing whose hash or signature is wrong; Pinning that
-the repository replaces no package of
-another origin; Rotation that a client follows a change of key with
-nothing done by hand, to a keyring package of the new key alone, which
-takes the old key off the client; Previous that the previous release's packages are
-taken only as their signed index says.  Published checks what a release
-made (--release-dir).  Every group but Published needs root, for the
-mount namespace.
+served on a free port of 127.0.0.1.  A client is apt and dpkg in a scratch
+root.  APT_CONFIG keeps the host's apt.conf unread.  dpkg has its own
+database, a copy of the host's status so that libc6 counts as installed.
+Each client command runs in a mount namespace where the root's
+/usr/share/keyrings stands over the host's, as Signed-By names it.  So
+every group but Published needs root.
 """
 
 import gzip
@@ -266,6 +250,8 @@ class AptGroup(Group):
 
 
 class Install(AptGroup):
+    """README's commands, as written, install the package and remove it."""
+
     def test_readme_commands_install_run_and_remove(self):
         server, keyring = self.served()
         client = Client(self)
@@ -283,6 +269,8 @@ class Install(AptGroup):
 
 
 class Upgrade(AptGroup):
+    """apt upgrade brings the next version, and an install goes back."""
+
     def test_upgrade_brings_the_next_version_and_install_goes_back(self):
         server, keyring = self.served()
         client = Client(self)
@@ -304,6 +292,8 @@ class Upgrade(AptGroup):
 
 
 class Tampering(AptGroup):
+    """apt installs no package whose hash is wrong."""
+
     def test_a_package_changed_by_one_byte_is_not_installed(self):
         server, keyring = self.served()
         [deb] = server.site.glob("apt/pool/main/i/idbanner/idbanner_*_amd64.deb")
@@ -320,6 +310,8 @@ class Tampering(AptGroup):
 
 
 class Signatures(AptGroup):
+    """apt takes no index signed by another key, or unsigned."""
+
     def test_an_index_signed_by_another_key_or_unsigned_is_refused(self):
         def other_key(release):
             for name, mode in (("InRelease", "--clearsign"), ("Release.gpg", "--detach-sign")):
@@ -346,6 +338,8 @@ class Signatures(AptGroup):
 
 
 class Pinning(AptGroup):
+    """The repository replaces no package of another origin."""
+
     def hello(self, version, out):
         """A tiny package named hello, which another origin has too."""
         stage = self.scratch / f"hello-{version}"
@@ -383,6 +377,9 @@ class Pinning(AptGroup):
 
 
 class Rotation(AptGroup):
+    """A client follows a change of key with nothing done by hand.  At the
+    end, a keyring package of the new key alone takes the old key off it."""
+
     def test_a_client_follows_a_new_key_with_nothing_done_by_hand(self):
         server, keyring = self.served()
         client = Client(self)
@@ -419,6 +416,9 @@ class Rotation(AptGroup):
 
 
 class Previous(AptGroup):
+    """The previous release's packages are taken only as their signed index
+    says."""
+
     def test_the_previous_packages_are_taken_only_as_signed(self):
         def other_key(site):
             check(["gpg", "--batch", "--quiet", "--yes", "--pinentry-mode", "loopback",

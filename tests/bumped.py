@@ -1,6 +1,6 @@
-"""The checkout's next versions, built for a test that upgrades to them: a
-scratch clone of it, configured once with a preset and no tests, where each
-next version is made by tests/next-version.sh, then built and packed."""
+"""The checkout's next versions, built for a test that upgrades to them.
+A scratch clone is configured once with a preset and no tests; each next
+version is made there by tests/next-version.sh, then built and packed."""
 
 from harness import SOURCE_DIR, check
 

@@ -1,10 +1,6 @@
 #!/usr/bin/env python3
-"""Checks of the documentation against the truth: every copy of the banner
-is the golden file's, every count of its bytes and lines the true one (in
-the changelog, in its newest entry), no document but the changelog names a
-version (the others say VERSION), the changelog's newest entry is this
-version's, and the README's packages are those that continuous
-integration installs.
+"""Checks that what the documents say of the banner, the version, the
+artifacts and the packages is what the tree holds.
 
     python3 tests/docs_test.py --version VERSION -v
 """
@@ -80,9 +76,10 @@ class Banner(Group):
 
 
 class Figures(Group):
-    """Every byte count of the banner that a document gives is the true one,
-    and no document but the changelog names a version of idbanner: the
-    others write VERSION, so that a new version changes none of them."""
+    """Every count of the banner's bytes or lines that a document gives is
+    the true one (in the changelog, its newest entry's), and only the
+    changelog names a version.  The others write
+    VERSION, so a new version changes none of them."""
 
     needs = ("version",)
 

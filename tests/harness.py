@@ -1,20 +1,14 @@
-"""What the test files share: the golden banner, a bounded run of a
-command, and main(), which gives every test file the same command line:
+"""What the test files share, and main(), which gives every test file the
+same command line:
 
     python3 tests/FILE.py [--list-groups] [OPTIONS] [-v] [GROUP...]
 
-A group is a test class.  --list-groups prints, one a line, the file's
-groups whose options (its needs) are among the others given, which is how
-CTest learns them: a group that could only skip is not registered.  A
-group that needs a Python module, or a tool that configure looks for
-(valgrind, say), is registered all the same, and skips where the module
-or tool is missing, so that CTest shows it skipped.  With no
-GROUP, every group runs whose options were given, and the rest are skipped
-with the reason; a run that names its groups and skips all of them exits
-with SKIPPED, which CTest shows as a skipped test.  CTest's summary says
-no more than that, so --skips FILE writes why each skipped case skipped,
-a line each, which CTest prints after its summary (tests/skips.cmake).
-Imports nothing that only POSIX has.
+A group is a test class.  --list-groups prints the groups whose options
+were given, so that CTest registers no group that could only skip.  A
+group whose Python module or tool is missing skips, so CTest shows it
+skipped.  A run whose groups all skip exits with SKIPPED.  CTest's summary
+says no more, so --skips FILE writes why each case skipped.  Imports
+nothing that only POSIX has.
 """
 
 import argparse

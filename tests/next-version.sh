@@ -1,9 +1,8 @@
 #!/bin/bash
-# HACKING.md's version bump, made in the tree of a configured build (a
-# scratch clone): the version after the one that the build read, in
-# project(VERSION) of CMakeLists.txt, and a new first entry of CHANGELOG.md
-# for it, dated today (UTC), saying that nothing changed for users.  Prints
-# the new version.  With --only FILE, that file's edit alone.
+# HACKING.md's version bump, made in the source tree of a configured build:
+# the next patch version in CMakeLists.txt, and a changelog entry for it,
+# dated today (UTC).  Prints the new version.  With --only FILE, that
+# file's edit alone.
 #
 #   tests/next-version.sh [--only CMakeLists.txt|CHANGELOG.md] BUILD_DIR
 set -euo pipefail

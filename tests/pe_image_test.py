@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Checks of the Windows program that ships, read from the PE file itself
-by pefile (python3-pefile; `pip install pefile` on a Windows host): a
-64-bit console program with the platform's hardening flags, importing only
-Windows' own kernel and its C runtime, with its version resource:
+"""Checks of the Windows program that ships, read from its PE file by pefile.
 
     python3 tests/pe_image_test.py --program idbanner.exe --runtime msvcrt --guard-cf no \\
         --version VERSION --publisher NAME --description TEXT [--build-path DIR...] -v
+
+It must be a 64-bit console program with the platform's hardening flags and
+its version resource, importing only Windows' own kernel and its C runtime.
+pefile is python3-pefile, or `pip install pefile` on a Windows host.
 """
 
 import sys

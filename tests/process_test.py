@@ -1,14 +1,11 @@
 #!/usr/bin/env python3
-"""Behaviour tests for idbanner on POSIX systems.
-
-Every case starts the built program as a process, the way a shell or a
-calling program does, and compares what it writes with the golden file
-banner.txt byte for byte.  By hand:
+"""Behaviour tests for idbanner on POSIX systems, each case running the
+built program as a process, as a shell or a calling program does.
 
     python3 tests/process_test.py --program build/default/idbanner -v [GROUP...]
 
-A Windows build is tested by the Windows test program (tests/windows/)
-instead, as a Windows parent.
+Most cases compare what it writes with the golden file byte for byte.  A
+Windows build is tested as a Windows parent would, by tests/windows/.
 """
 
 import errno
@@ -142,11 +139,15 @@ class ProgramGroup(Group):
 
 
 class PlainRun(ProgramGroup):
+    """A plain run writes the banner and succeeds."""
+
     def test_writes_the_banner_and_succeeds(self):
         self.assertBanner(run())
 
 
 class Arguments(ProgramGroup):
+    """No argument changes what the program writes."""
+
     def test_no_argument_changes_anything(self):
         cases = {
             "help and version options": ["--help", "--version", "-h", "-V", "-?", "/?"],
@@ -167,7 +168,9 @@ class Arguments(ProgramGroup):
 
 
 class StandardInput(ProgramGroup):
-    # (At end of file, /dev/null, is how every case runs it.)
+    """Standard input is never read or waited for, whatever it is.  (At end
+    of file, /dev/null, is how every other case runs it.)"""
+
     def test_closed(self):
         self.assertBanner(run(stdin=None, setup=lambda: os.close(0)))
 
@@ -194,6 +197,8 @@ class StandardInput(ProgramGroup):
 
 
 class Environment(ProgramGroup):
+    """No environment variable changes what the program writes."""
+
     def test_no_variable_changes_anything(self):
         cases = {
             "emptied": {},
@@ -271,6 +276,9 @@ class PrivilegedRun(ProgramGroup):
 
 
 class StandardOutput(ProgramGroup):
+    """A file, an appended file and a terminal get the banner whole, and a
+    socket gets it in one write."""
+
     def test_file_holds_exactly_the_banner_on_every_run(self):
         path = self.scratch("banner")
         for _ in range(3):

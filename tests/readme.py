@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""README.md's shell blocks, found by the line they follow, so that the
-tests and CI run README's commands as written:
+"""README.md's shell blocks, found by the line they follow, so that tests
+and CI run README's commands as written.
 
     python3 tests/readme.py START [INDEX]
 

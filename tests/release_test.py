@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Checks of a release that packaging/release (or packaging/tag-release)
-made, and of their refusals:
+"""Checks of a release that packaging/release or packaging/tag-release
+made, and of their refusals.
 
     python3 tests/release_test.py --release packaging/release \\
         --tag-release packaging/tag-release [--release-dir OUT --publish-list LIST \\
@@ -9,24 +9,8 @@ made, and of their refusals:
         --password-file PW --unsigned-program idbanner.exe --schemas DIR \\
         --unsigned-rpm FILE.rpm... --repository-url URL --wine wine64] -v
 
-Release reads OUT: SHA256SUMS holds every published file but the
-signatures and verifies,
-gpgv accepts the signatures with the publisher's public key alone, the
-zip's program passes osslsigncode's verification against the certificate,
-prints the banner under Wine (in a scratch prefix, whose server is killed
-after, and its server directory in /tmp removed: tests/wine.sh stop), and
-is the unsigned program plus a signature; the manifests carry the zip's
-URL and SHA-256.  Schemas
-validates the manifests against winget's and Scoop's published schemas
-(--schemas, the directory that holds them).  Checking runs the commands of
-README.md's "Checking a download" on the release and on tampered
-copies, and Reproducing its reproducibility check on a rebuilt zip.
-Environment checks the published build environment against dpkg-query.
-SignedPackages checks the .rpm files' signatures, that each keeps the
-build's lead and is the build once the signature is deleted, and the RPM
-repository.
-Refusals and TagRefusals run the scripts with a set-up that must be
-refused before anything is built.
+Refusals and TagRefusals need no release: they run the scripts with
+set-ups that must be refused before anything is built.
 """
 
 import configparser
@@ -97,6 +81,12 @@ def add_options(parser):
 
 
 class Release(Group):
+    """SHA256SUMS lists every published file but the signatures, and gpgv
+    takes each signature with the public key alone.  The zip's program
+    verifies against the certificate, prints the banner under Wine, and is
+    the unsigned program plus a signature.  The manifests carry the zip's
+    URL and SHA-256."""
+
     needs = ("release_dir",)
 
     def setUp(self):
@@ -661,14 +651,12 @@ def tampered(program):
 
 
 class Reproducing(Group):
-    """README.md's reproducibility check, run as written: the program
-    of a zip rebuilt from the source (--rebuilt-zip) with the release
-    program's signature attached is the release's program, byte for byte;
-    a tampered release program fails it, and so does one whose signature
-    is broken, which attach-signature refuses but still writes out
-    whole.  attach-signature checks the
-    signature against the system's certificate authorities, which must
-    trust the certificate (CI runs this where its throwaway one is)."""
+    """README.md's reproducibility check, run as written: a rebuilt zip's
+    program with the release program's signature attached is the release's
+    program, byte for byte.  A tampered release program fails it, and so
+    does a broken signature, which attach-signature refuses but still
+    writes out whole.  attach-signature checks the signature against the
+    system's certificate authorities, which must trust the certificate."""
 
     needs = ("release_dir", "rebuilt_zip", "version")
 

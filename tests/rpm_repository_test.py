@@ -1,42 +1,19 @@
 #!/usr/bin/env python3
 """The RPM repository that packaging/rpm-repository makes, through dnf
-itself, served over HTTP on 127.0.0.1:
+itself, served over HTTP on 127.0.0.1.
 
     python3 tests/rpm_repository_test.py --rpm build/linux-musl/idbanner-VERSION-1.x86_64.rpm -v
 
-The .rpm given is a build's, unsigned.  The next two versions are built
-once for the whole run, in a scratch clone (tests/bumped.py).
-Each case makes its own throwaway OpenPGP keys (GNUPGHOME in its
-scratch) and repositories, and publishes them in turn at one address,
-where tests/web_server.py serves them; a client is dnf with an install
-root of its own (--installroot), with a configuration and repository
-directory of the case's own, so the host's dnf settings, repositories
-and rpm database are never read or changed.  libdnf, importing a
-repository's key, makes the user's runtime directory /run/user/UID, where
-gpg and Wine would then keep sockets that nothing removes: as root, where
-/run/user exists, each README command that a client runs (every dnf
-command among them) runs in a mount namespace of its own with a tmpfs
-over /run/user, which goes with it, so nothing of the host's changes
-there either.  dnf runs on Debian as Debian ships it, with --releasever
-given (no distribution release
-package is installed in the root to name one).  README.md's "With dnf"
-commands are run as written, with the host's paths turned into the
-root's and the address into the server's: the .repo file's download
-and every dnf and rpm command.  The installed program is static, so it
-runs straight out of the root, and prints the golden banner.
+The .rpm given is a build's, unsigned.  Each case makes its own throwaway
+keys and repositories.  A client is dnf with an install root, configuration
+and repository directory of its own, so the host's dnf and rpm state are
+never read or changed.  README's "With dnf" commands run as written, with
+the root's paths and the server's address.
 
-Install: README's install, the banner, the package signed; README's
-removal of the package, the .repo and the key.  Upgrade: a repository of
-the next version that carries the first (--previous, fetched from the
-server) brings it with dnf upgrade, and dnf downgrade goes back.
-Refused: a package signed by another key (gpgcheck), and a repomd.xml
-with a byte changed (repo_gpgcheck), install nothing.  Previous: a
-previous repository that does not verify (its signature by another key,
-its primary metadata, one of its packages changed) fails the script,
-which names it.  Rotation: a client set up from a repository of the old
-key alone (its gpgkey serving that key) follows one signed by the old and
-new keys, then one by the new key alone, each with dnf upgrade, gpgkey
-serving both keys; dnf shows the new key's fingerprint as it imports it.
+libdnf, importing a key, makes /run/user/UID, where gpg and Wine would
+then leave sockets.  So as root each client command runs in a mount
+namespace with a tmpfs over /run/user.  dnf runs as Debian ships it, with
+--releasever given, as no release package names one.
 """
 
 import atexit
@@ -286,6 +263,9 @@ class Case(Group):
 
 
 class Install(Case):
+    """README's install gives the signed package and its banner, and README's
+    removal takes the package, the .repo and the key."""
+
     def test_install_runs_the_banner_and_readme_removes_it_all(self):
         key = self.keys.make("release")
         self.make("first", [self.first], [key])
@@ -307,6 +287,9 @@ class Install(Case):
 
 
 class Upgrade(Case):
+    """A repository of the next version that carries the first brings it with
+    dnf upgrade, and dnf downgrade goes back."""
+
     def test_upgrade_brings_the_next_version_and_downgrade_goes_back(self):
         key = self.keys.make("release")
         second, = Bumped.get(1)
@@ -341,6 +324,9 @@ def flip_a_byte(path):
 
 
 class Refused(Case):
+    """A package signed by another key, or a repomd.xml with a byte changed,
+    installs nothing."""
+
     def test_a_stranger_package_or_a_changed_repomd_installs_nothing(self):
         key = self.keys.make("release")
         stranger = self.keys.make("stranger")
@@ -371,6 +357,9 @@ class Refused(Case):
 
 
 class Previous(Case):
+    """A previous repository that does not verify fails the script, which
+    names it."""
+
     def test_a_previous_repository_that_does_not_verify_fails_the_script(self):
         key = self.keys.make("release")
         stranger = self.keys.make("stranger")
@@ -407,6 +396,10 @@ class Previous(Case):
 
 
 class Rotation(Case):
+    """A client set up from a repository of the old key alone follows one
+    signed by both keys, then one by the new key alone.  dnf shows the new
+    key's fingerprint as it imports it."""
+
     def test_a_client_follows_the_old_key_then_both_then_the_new(self):
         old = self.keys.make("old")
         new = self.keys.make("new")

@@ -1,7 +1,6 @@
-# Run by CTest after its summary (CTEST_CUSTOM_POST_TEST, which
-# tests/CMakeLists.txt writes): why each skipped case skipped, which the
-# summary does not say.  SKIPS is the directory of the tests' records
-# (harness.py's --skips), a file a test, named as the test.
+# Prints why each skipped case skipped, which CTest's summary does not say.
+# SKIPS is the directory of the tests' records, a file a test, named as the
+# test.
 file(GLOB records LIST_DIRECTORIES false "${SKIPS}/*")
 if(NOT records)
   return()

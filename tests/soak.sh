@@ -1,18 +1,13 @@
 #!/bin/bash
 # A soak: a built preset's tests run again and again beside a load the size
-# of the machine, to show the checks that fail on a busy machine without a
-# fault of the program.
+# of the machine.  It shows the checks that fail on a busy machine without
+# a fault of the program.
 #
 #   tests/soak.sh PRESET [RUNS]     (RUNS: 10 unless given)
 #
-# The preset must have been built and packaged (cmake --workflow --preset
-# PRESET).  Each run is `ctest --preset PRESET` with as many tests at a
-# time as the machine has cores, beside as many busy loops; the load ends
-# with the soak, however it ends.  Each failed run's failed tests are shown
-# with their output, the starts that the Windows tests tried again (a
-# child's, and the test program's own under Wine: "attempt N of M") are
-# shown with their tests and counted, and the last line is "N passed, N
-# failed".
+# The preset must have been built and packaged.  The load ends with the
+# soak, however it ends.  It shows each failed test's output and each start
+# that the Windows tests tried again; its last line is "N passed, N failed".
 set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:?usage: tests/soak.sh PRESET [RUNS]}

@@ -1,17 +1,13 @@
 #!/usr/bin/env python3
 """Takes the program out of every release artifact that cpack made in a
-build tree, as a user gets it (stripped, with the artifact's own mode), so
-that the tests can run the bytes that ship:
+build tree, as a user gets it, so that the tests run the bytes that ship.
 
     python3 tests/unpack.py --build-dir build/default --name idbanner \\
         --version VERSION --out build/default/tests/shipped
 
-The artifacts are this version's (packaging/artifacts.py reads each by its
-format).  Where there is none it skips (status 77), and the Shipped groups
-with it.  It fails when one does not hold bin/NAME, and when they hold it
-with different bytes or modes: one build, one program, whatever it ships
-in.  (An artifact's age says nothing: cpack leaves one of
-the same bytes as it was, time and all.)
+Where there is no artifact it skips (status 77).  It fails when one does
+not hold bin/NAME, or when two hold it with different bytes or modes.  An
+artifact's age says nothing: cpack leaves one of the same bytes as it was.
 """
 
 import argparse

@@ -1,14 +1,12 @@
 #!/usr/bin/env python3
-"""A folder served over HTTP on a free port of 127.0.0.1, for the
-repository tests' clients:
+"""A folder served over HTTP on a free port of 127.0.0.1.
 
     python3 tests/web_server.py FOLDER
 
 prints the port, then serves until it is ended.  It answers every request
-with the whole file, conditional or not: a test replaces the files it
-serves, whose fixed dates stay, so a client asking whether an index
-changed since it last looked could be told 304 Not Modified when it had
-(seen now and then with Debian 13's apt).
+with the whole file, never 304 Not Modified.  A test replaces the files
+it serves but their dates stay, and Debian 13's apt was now and then told
+that a changed index had not changed.
 """
 
 import functools

@@ -1,8 +1,6 @@
 # The Windows behaviour tests: a Windows program of the same toolchain
-# (tests/windows/) starts idbanner.exe with CreateProcessW.  CTest runs it
-# natively on a Windows host, and through the cross emulator (Wine)
-# elsewhere.  Its groups are those of windows/groups.def, which the program's
-# table is made from too.
+# starts idbanner.exe with CreateProcessW, as a Windows parent does.  CTest
+# runs it natively on a Windows host, and under Wine elsewhere.
 idbanner_program(windows_test
   windows/main.cpp windows/harness.cpp windows/process.cpp windows/expect.cpp
   windows/cases.cpp windows/console.cpp)
@@ -30,8 +28,7 @@ if(NOT groups)
   message(FATAL_ERROR "${groups_file} lists no group")
 endif()
 # Each group runs the program that the build made, and again, as
-# Shipped<group>, the one that the zip holds, where a python3 unpacks it
-# (tests/CMakeLists.txt: the Unpack fixture).
+# Shipped<group>, the one that the zip holds, where a python3 unpacks it.
 set(shipped_groups)
 foreach(group IN LISTS groups)
   add_test(NAME ${group} COMMAND windows_test ${group} $<TARGET_FILE:idbanner> ${golden})
@@ -41,7 +38,7 @@ foreach(group IN LISTS groups)
   endif()
 endforeach()
 set_tests_properties(${groups} ${shipped_groups} PROPERTIES LABELS process SKIP_RETURN_CODE 77)
-# Each writes why a case skipped in a file of its own (tests/CMakeLists.txt).
+# Each writes why a case skipped in a file of its own.
 foreach(test IN LISTS groups shipped_groups)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT_MODIFICATION IDBANNER_SKIPS=set:${skips_dir}/${test})
 endforeach()
@@ -49,12 +46,11 @@ if(shipped_groups)
   set_tests_properties(${shipped_groups} PROPERTIES FIXTURES_REQUIRED shipped)
 endif()
 
-# Under Wine, the tests run in a prefix of the build tree's own, which a
-# fixture makes before them and whose server it waits for after them,
-# removing then the server directory that Wine leaves in /tmp (wine.sh).
+# Under Wine, the tests run in a prefix of the build tree's own, made by a
+# fixture, and another fixture's stop leaves nothing of Wine in /tmp.
 if(CMAKE_CROSSCOMPILING_EMULATOR MATCHES "wine")
   list(GET CMAKE_CROSSCOMPILING_EMULATOR 0 wine)
-  # Its server, as the toolchain found it (cmake/toolchains/).
+  # Its server, as the toolchain found it.
   if(NOT IDBANNER_WINESERVER)
     message(FATAL_ERROR "No wineserver found beside ${wine}")
   endif()

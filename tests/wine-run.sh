@@ -1,16 +1,13 @@
 #!/bin/sh
-# How CTest runs the Windows test program under Wine, a group a run:
+# Runs the Windows test program under Wine, a group a run:
 #
 #   wine-run.sh ATTEMPTS WINE64 windows_test.exe GROUP PROGRAM BANNER
 #
 # The test program's first line, "windows_test: GROUP, on PROGRAM", says
-# that it started.  A run that fails without that line never reached the
-# program's wmain, so no case ran and nothing about idbanner was found:
-# Wine did not start it (seen once, on a new machine under a full load: a
-# failure in 0.02 s with no output at all).  Such a run is started again,
-# at most ATTEMPTS in all, each saying so with Wine's exit status; a run
-# that reached the program is final, whatever it found, and its status is
-# the test's.
+# that it started.  A run that fails without it never reached wmain: Wine
+# did not start it (seen once, under a full load).  Such a run is started
+# again, up to ATTEMPTS in all.  A run that reached the program is final,
+# and its status is the test's.
 set -u
 attempts=$1 wine=$2
 shift 2

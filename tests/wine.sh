@@ -1,31 +1,23 @@
 #!/bin/sh
-# A Wine prefix of the caller's own, which the tests of a Windows build and
-# the benchmark run in.  WINEPREFIX names it, inside the build tree or a
-# scratch directory: the user's own ~/.wine is never touched.
+# A Wine prefix of the caller's own, named by WINEPREFIX: the user's own
+# ~/.wine is never touched.
 #
 #   wine.sh start WINE64 WINESERVER [LINGER]   make the prefix and start its server
 #   wine.sh stop WINESERVER                    wait for that server to end, then
 #                                              remove its directory in /tmp
 #
 # The server lingers for LINGER seconds (1 by default) after its last
-# client has gone (wineserver -p), which spares each run of the program a
-# server start, and then ends by itself, Wine's services with it: nothing
-# of Wine outlives a run by more than that, one that was interrupted or
-# killed included.
-# stop waits for that end (wineserver -w) rather than killing the server, so
-# that another test run in the same prefix is never cut short.
+# client, which spares each run a server start.  Then it ends by itself,
+# Wine's services with it, even after a run that was killed.  stop waits
+# for that end rather than killing the server, so that another run in the
+# prefix is never cut short.
 #
 # Debian's Wine keeps a prefix's server socket in a directory
-# ${TMPDIR:-/tmp}/wine-XXXXXX/server-DEV-INODE/ of a random name, which it
-# writes into the prefix's file "wineserver", and never removes: after the
-# server has ended, a lock file is left there, one directory for every
-# prefix ever used.  stop removes it, and the file, once the server has
-# ended: the next Wine start in the prefix makes a new one.  It touches only
-# a directory of that name, the user's own, that no server's socket is in
-# (another run in the prefix may have started a server meanwhile), and in it
-# only Wine's lock files.  Where the user has a runtime directory
-# (/run/user/UID), Wine keeps its server directory there, names none in the
-# prefix, and stop leaves it alone.
+# ${TMPDIR:-/tmp}/wine-XXXXXX/, names it in the prefix's file "wineserver",
+# and never removes it.  stop removes it once the server has ended.  It
+# touches only the user's own directory of that name with no socket in it,
+# and in it only Wine's lock files.  With a runtime directory
+# (/run/user/UID), Wine names none in the prefix, and stop leaves it alone.
 set -eu
 : "${WINEPREFIX:?WINEPREFIX must name the prefix}"
 

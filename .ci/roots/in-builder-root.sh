@@ -1,10 +1,9 @@
 # shellcheck shell=bash
 # A second builder of the host's Debian release, with only what the
-# buildinfo names, and git: another user, umask, time zone, locale and path,
-# whose Git turns LF into CR LF on checkout (core.autocrlf, as Git for
-# Windows sets it; .gitattributes keeps the tree's LF all the same).  Its
-# programs, packages and source archive, and README's rebuild of one preset
-# (IDBANNER_CI_REBUILD, linux-musl by default), must be the host's bytes.
+# buildinfo names, and git.  It differs in user, umask, time zone, locale
+# and path, and its Git turns LF into CR LF on checkout, as Git for Windows
+# does.  Its builds, and README's rebuild of one preset, must be the host's
+# bytes.
 # shellcheck source=.ci/roots/common.sh
 . /src/common.sh
 step() { printf '\n=== builder: %s (at %d s)\n' "$*" "$SECONDS"; }
@@ -15,8 +14,8 @@ wait_for /handoff/idbanner.buildinfo
 version=$(sed -n 's/^Version: //p' /handoff/idbanner.buildinfo)
 cd /root
 cp /handoff/idbanner.buildinfo "idbanner-$version.buildinfo"
-# README's commands: those before the source archive's unpacking install
-# the packages; the rest rebuild (below).
+# README's commands before the source archive install the packages; the
+# rest rebuild.
 install_lines=$(sed '/idbanner-VERSION\.tar\.gz/,$d' /src/rebuild.sh)
 rebuild_lines=$(sed -n '/idbanner-VERSION\.tar\.gz/,$p' /src/rebuild.sh)
 step "README's commands that install the buildinfo's packages"

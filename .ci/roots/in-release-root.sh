@@ -1,8 +1,8 @@
 # shellcheck shell=bash disable=SC2154 # suite and cpu: root_run's
 # The project on another Debian release, as a new user meets it: README's
-# prerequisites and commands, from a clone in a path with a blank, with no
-# test skipped; then every build, workflow and repository test of CI there.
-# On another CPU, under its emulator, README's commands alone.
+# prerequisites and commands, from a path with a blank, with no test
+# skipped.  Then the other workflows and the repository tests.  On another
+# CPU, under its emulator, README's commands alone.
 # shellcheck source=.ci/roots/common.sh
 . /src/common.sh
 step() { printf '\n=== %s: %s (at %d s)\n' "$suite" "$*" "$SECONDS"; }

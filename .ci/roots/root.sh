@@ -1,8 +1,8 @@
 # shellcheck shell=bash
-# A fresh Debian root for a CI script to run in, removed with its scratch
-# at the end.  It runs in private mount and process namespaces: its mounts
-# and every process started in it end with it, and its removal stays on its
-# own file system, so that nothing of the host is touched.
+# A fresh Debian root for a CI script, removed with its scratch at the end.
+# It runs in private mount and process namespaces, so its mounts and
+# processes end with it.  Its removal stays on its own file system, so
+# nothing of the host is touched.
 
 # The host's own Debian release.
 # shellcheck disable=SC1091,SC2034 # the host's file, read when this runs
@@ -26,8 +26,8 @@ else
 fi
 root=$work/root
 
-# root_ready: the root, once made, given the host's resolver and the
-# scripts that run in it (.ci/roots/in-*.sh) in /src.
+# root_ready: the root, once made, given the host's resolver and, in /src,
+# the scripts that run in it.
 root_ready() {
     cp /etc/resolv.conf "$root/etc/resolv.conf"
     # The root goes with the run: dpkg need not sync each file it unpacks
@@ -49,9 +49,9 @@ new_user_clone() {
 }
 
 # root_run SCRIPT [HANDOFF]: /src/SCRIPT run as root in the root, with a
-# clean environment, HANDOFF bound at /handoff; its status.  In the
-# background, so that a TERM (CI stopping early) ends it at once:
-# --kill-child then ends every process of the root's namespace.
+# clean environment and HANDOFF at /handoff; its status.  It runs in the
+# background, so that a TERM ends it at once and, with it, every process
+# of the root's namespace.
 root_run() {
     # shellcheck disable=SC2016 # expanded by the shell in the namespaces
     unshare --mount --pid --fork --kill-child --propagation private /bin/bash -euo pipefail -c '

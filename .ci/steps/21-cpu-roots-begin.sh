@@ -1,9 +1,8 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# the README's prerequisites line and two commands on the table's other CPUs, each in a root of this release under qemu-user (.ci/cpu-root), begun beside the host's work
-# One root for each Debian architecture of cmake/toolchains/cpus.cmake but
-# the host's, whose programs run under the CPU's emulator; step 99 waits for
-# them with the other roots.  IDBANNER_CI_CPUS, where it is set, names the
-# architectures instead (empty: none).
+# README's prerequisites and commands on the other CPUs, each in a root of this release under qemu-user (.ci/cpu-root), begun
+# One root for each Debian architecture of the table of CPUs but the
+# host's.  IDBANNER_CI_CPUS, where it is set, names the architectures
+# instead (empty: none).
 host_architecture=$(dpkg --print-architecture)
 # shellcheck disable=SC1091 # the host's file
 host_release=$(. /etc/os-release && echo "$VERSION_CODENAME")

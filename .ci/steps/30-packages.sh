@@ -1,6 +1,6 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# install every build's packages (.ci/packages), as the mirror serves them now, and their buildinfo for the builder's root
-# apt's lists as the roots read their mirror from them, not updated under them.
+# install every build's packages (.ci/packages), and the buildinfo for the builder's root
+# apt's lists stay as the roots read their mirror from them.
 install_packages --updated
 # What the builds use, at the mirror's versions: a fresh root of this
 # release gets those, and a package installed here before, at a version

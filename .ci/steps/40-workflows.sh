@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# every release's workflows (.ci/workflows), and the artifacts kept
-# With whatever python3 comes first on PATH (a pyenv's, say), as a
-# newcomer's machine has it: the tests find the one with their modules.
+# every workflow preset (.ci/workflows), and the artifacts kept
+# With whatever python3 comes first on PATH, as on a newcomer's machine:
+# the tests find one with their modules.
 bash .ci/workflows
 
 # From here on, the python3 that .ci/packages installs, whose modules are

@@ -1,9 +1,7 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
 # the Wine fixture four times back to back, and nothing of Wine's left in /tmp
-# The prefix's start and stop, around one group that runs in it.  Wine
-# leaves a server directory /tmp/wine-XXXXXX for each prefix, which the
-# fixture's stop removes (tests/wine.sh): one that appeared during these
-# runs fails the step.
+# Wine leaves a server directory /tmp/wine-XXXXXX for each prefix, and the
+# fixture's stop must remove it.
 wine_dirs() { find /tmp -mindepth 1 -maxdepth 1 -name 'wine-*' -type d | sort; }
 wine_dirs >"$work/wine-dirs.before"
 for _ in 1 2 3 4; do

@@ -1,4 +1,3 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# the Windows tests, three times beside a load of the machine's size (tests/soak.sh)
-# A short soak; HACKING.md says how to run a long one.
+# the Windows tests, a short soak beside a load of the machine's size (tests/soak.sh)
 tests/soak.sh windows-x64 3

@@ -1,7 +1,6 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# HACKING's recipes for a new version and a banner line, each tried in a scratch clone (tests/recipes), begun beside the source archive, their end at 72
-# The two at once, each into its log; the trials of a CPU and a package
-# format are run by hand.
+# HACKING's recipes for a new version and a banner line, each tried in a scratch clone, begun
+# The trials of a CPU and a package format are run by hand.
 recipes=(version-bump banner-line) recipe_pids=()
 for recipe in "${recipes[@]}"; do
     "tests/recipes/$recipe.sh" >"$work/recipe-$recipe.log" 2>&1 &

@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# HACKING's recipes: their trials' end (begun at 68), each one's last lines, its log whole where it failed
+# HACKING's recipes: their trials' end, each one's last lines, its log whole where it failed
 recipes_failed=
 for i in "${!recipes[@]}"; do
     log=$work/recipe-${recipes[$i]}.log

@@ -1,10 +1,9 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
 # release: the tag workflow's script with throwaway keys made here, then checked; refusals
-# The Windows preset (the signing touches the zip), one build of each
-# other format, whose packages name the publisher, and another CPU's .rpm,
-# which the x86-64 host signs; the keys and settings
-# live and die with this run.  The OpenPGP key has a passphrase, as the
-# publisher's does.
+# The keys and settings live and die with this run.  The OpenPGP key has a
+# passphrase, as the publisher's does.  The presets: Windows's, as the
+# signing touches the zip, one build of each other format, and another
+# CPU's .rpm, which the x86-64 host signs.
 keys="$work/keys"
 mkdir -m 700 "$keys" "$keys/gnupg"
 head -c 24 /dev/urandom | base64 >"$keys/password"

@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# benchmark smoke run, from a path with a blank (the script works; its figures gate nothing)
+# benchmark smoke run, from a path with a blank (its figures gate nothing)
 blank="$work/new user"
 ln -s "$PWD" "$blank"
 bench_builds=()

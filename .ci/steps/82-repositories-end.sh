@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# the APT and RPM repositories through apt and dnf: their end (begun at 79), and their log; then the APT repository that the release made
+# the APT and RPM repositories: their end and their log; then the APT repository that the release made
 status=0
 wait "$repositories_pid" || status=$?
 cat "$work/repositories.log"

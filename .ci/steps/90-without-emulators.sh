@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# without Wine or qemu: the builds need them only for tests, and say so with tests on
+# without Wine or qemu: the builds need them only for tests, and configure stops with tests on
 for preset in windows-x64 linux-aarch64; do
     without_emulators cmake -S . -B "$work/$preset-untested" --preset "$preset" -DBUILD_TESTING=OFF
     without_emulators cmake --build "$work/$preset-untested"

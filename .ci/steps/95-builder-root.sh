@@ -1,10 +1,6 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# reproducible programs, packages and source archive: the builder's root (.ci/builder-root), and README's rebuild in it
-# Every package preset's program and artifact, and the source archive, as
-# the builder's root made them (another user, umask, time zone, locale,
-# path and Git's core.autocrlf, on a fresh root of this release holding only
-# what the buildinfo names, and git, which clones and makes the source
-# archive): the same bytes as this tree's, which root built here.
+# reproducible programs, packages and source archive: the builder's root (.ci/builder-root)
+# The builder's root must make the same bytes as this tree's builds.
 started=$SECONDS
 if ! wait "$builder_pid"; then
     cat "$work/root-builder.log"
@@ -27,7 +23,7 @@ grep -E '^(=== |builder-root: |\+ )' "$work/root-builder.log"
     artifacts
     echo "$source_archive"
 } >"$work/binaries.list"
-# The same bytes as the host's, which step 40 linted: nothing to lint again.
+# The same bytes as the host's, which the workflows linted: nothing to lint again.
 while read -r file; do
     same "$file" "$work/builder/out/$file"
 done <"$work/binaries.list"

@@ -1,5 +1,5 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what .ci/run and the steps share
-# the other Debian releases' roots: their end, each one's log, whole if it failed
+# the other Debian release's and the other CPUs' roots: their end, each one's log, whole if it failed
 for i in "${!root_pids[@]}"; do
     if wait "${root_pids[$i]}"; then
         echo "Debian ${root_suites[$i]}:"

@@ -1,18 +1,10 @@
 #!/bin/bash
-# HACKING.md's recipe for a banner line, tried: in a scratch clone
-# of HEAD, the banner's third line changed, one byte longer, in the
-# program (src/main.cpp), the golden file (tests/banner.txt), the README's
-# copy and byte counts, and the changelog's newest entry (its byte counts,
-# which the docs test checks, and a line that says so); then the default
-# workflow, whose tests compare the built and the shipped program with the
-# golden file and check every document's copy and counts, and checks that
-# the built program prints the new line and that the manual page, made
-# from the golden file at configure, shows it.  That one workflow reaches
-# all that the banner does: every other preset builds the same source, and
-# their tests read the same golden file when they run (the Windows test
-# program takes its path on its command line and reads it at run time,
-# compiling nothing from it; the benchmark's floors include it when the
-# benchmark builds them).
+# HACKING.md's recipe for a banner line, tried in a scratch clone of HEAD:
+# the third line made one byte longer in each file that the recipe names.
+# Then the default workflow must pass, and the program and its manual page
+# must show the new line.  That one workflow reaches all that the banner
+# does: every other preset builds the same source, and their tests read the
+# same golden file at run time.  A line added or removed is not tried.
 #
 #   tests/recipes/banner-line.sh [--files | --leave-out FILE]
 set -euo pipefail

@@ -1,19 +1,11 @@
 #!/bin/bash
-# HACKING.md's recipe for a CPU, tried by hand (it builds and
-# tests under qemu): in a scratch clone of HEAD, a trial CPU, trial64,
-# that this machine builds with aarch64's compilers and emulator: its row
-# of cmake/toolchains/cpus.cmake, its linux-trial64 presets of each kind
-# in CMakePresets.json, its artifact's row in README's table.  Its Debian
-# architecture is aarch64's own, arm64, whose debian-arm64 presets are
-# there already, so the trial adds none of those: a CPU new to Debian adds
-# them as the recipe says.  Then it checks that .ci/packages gives the
-# new presets their packages from the row, and that they are installed,
-# runs the linux-trial64 workflow (its tests: the ELF machine, the
-# shipped program under qemu, the docs test that README names every
-# artifact), and checks that its artifact was made, holding an aarch64
-# program.  A changelog entry for the CPU goes in with the release that
-# ships it (version-bump.sh's entry): nothing reads it, so it is not one of
-# this change's files.
+# HACKING.md's recipe for a CPU, tried by hand in a scratch clone of HEAD,
+# as it builds and tests under qemu.  The trial CPU, trial64, builds with
+# aarch64's compilers and emulator.  Its Debian architecture is arm64,
+# whose debian-arm64 presets are there already, so the trial adds none; a
+# CPU new to Debian adds them as the recipe says.  Its changelog entry goes
+# in with the release that ships it, so it is not one of this change's
+# files.
 #
 #   tests/recipes/cpu.sh [--files | --leave-out FILE]
 set -euo pipefail

@@ -1,20 +1,9 @@
 #!/bin/bash
-# HACKING.md's recipe for a package format, tried by hand: in a
-# scratch clone of HEAD, a .tar.xz (CPack's TXZ generator, folder
-# packaging/txz/): its package.cmake, its artifact.py (a tar: SUFFIX
-# alone), its normalise.cmake (a tar's, as the .tar.gz has), the format in
-# the debian preset's IDBANNER_PACKAGE_FORMATS beside the .deb, which the
-# presets that inherit it (debian-arm64, debian-armhf) take too, and their
-# artifacts' rows in README's table.  Its tools are CPack's and python3,
-# which rewrites a tar: its packages file names python3, and the lines of
-# .ci/packages of the debian builds (debian's and each debian-ARCH's)
-# name the format; it has no linter.  Then the workflows of the three (their
-# tests unpack the program from every artifact, which must all hold the
-# same bytes, list each artifact's files against the install tree, and
-# check that README names every artifact), and checks that the .tar.xz was
-# made, that it is listed as a txz, that its program prints the banner,
-# that it is normalised (normalise-tar.py leaves its bytes as they are),
-# and that python3 is among the packages that build each of the three.
+# HACKING.md's recipe for a package format, tried by hand in a scratch
+# clone of HEAD: a .tar.xz beside the .deb of the debian presets.  Its tools
+# are CPack's and python3, which rewrites a tar, and it has no linter.  Then
+# those presets' workflows must pass, and debian's .tar.xz must be made,
+# normalised, and hold a program that prints the banner.
 #
 #   tests/recipes/format.sh [--files | --leave-out FILE]
 set -euo pipefail

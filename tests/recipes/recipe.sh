@@ -1,9 +1,7 @@
 # shellcheck shell=bash disable=SC2154 # recipe_name and recipe_files are the trial's
-# What the recipes' trials share, sourced by each tests/recipes/*.sh: its
-# options, the scratch clone of the checkout's HEAD that it changes (in a
-# mktemp -d that goes on any exit), the edits (each of one file of the
-# recipe's list, skipped for --leave-out), the steps, each named where it
-# fails, and the closing line, "recipe NAME: passed" or "failed".
+# What the recipes' trials share: the options, a scratch clone of HEAD in
+# a mktemp -d that goes on any exit, the edits, the steps, and the closing
+# line, "recipe NAME: passed" or "failed".  --leave-out skips one edit.
 #
 # A trial sets recipe_name and recipe_files (its list, a path a line),
 # then calls recipe_start "$@".

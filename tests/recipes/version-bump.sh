@@ -1,18 +1,9 @@
 #!/bin/bash
-# HACKING.md's recipe for a new version, tried: in a scratch
-# clone of HEAD, the next patch version in project(VERSION) of
-# CMakeLists.txt and a new top entry of CHANGELOG.md (tests/
-# next-version.sh, each file's edit apart); then the workflow
-# of debian (the program, its manual page, the .deb, whose Debian
-# changelog is made from CHANGELOG.md; configure checks that the changelog
-# begins with this version, and so does the docs test), and checks that
-# the artifact is
-# named with the new version alone, that the manual page and the .deb
-# carry it, and the Debian changelog's first entry is it.  The other
-# presets are not run: they name their artifacts and their Windows
-# version resource from the same PROJECT_VERSION, by the same
-# packaging.cmake and configure_file, and the release's scripts read it
-# from the cache.
+# HACKING.md's recipe for a new version, tried in a scratch clone of HEAD,
+# with tests/next-version.sh's edits.  Then debian's workflow must pass, and
+# its artifact, manual page and Debian changelog must carry the new version.
+# The other presets are not run: they take the version from the same
+# PROJECT_VERSION, by the same code.
 #
 #   tests/recipes/version-bump.sh [--files | --leave-out FILE]
 set -euo pipefail

@@ -1,7 +1,7 @@
-// The cases of every group but Console (console.cpp).  Every case starts the
-// program with CreateProcessW and the standard handles that a Windows parent
-// (cmd, PowerShell, a build tool) can give it, and compares what it writes
-// with the golden banner byte for byte, in its CRLF form.
+// The cases of every group but Console.  Every case starts the program with
+// CreateProcessW and the standard handles that a Windows parent (cmd,
+// PowerShell, a build tool) can give it.  It must write the golden banner
+// in its CRLF form, byte for byte, or fail with status 1 where it cannot.
 
 #include "expect.h"
 #include "groups.h"

@@ -4,11 +4,9 @@
 //
 // A process started with CREATE_NO_WINDOW gets a console of its own, which
 // needs no display (Wine backs it with a headless conhost).  There a copy of
-// this program, the console host (windows_test --console-host CASE ...),
-// makes a fresh screen buffer the active one, writes the case's earlier
-// output, runs idbanner with that buffer as its standard output and error
-// and the console's input as its standard input, then compares the screen
-// with what it must show.
+// this program, the console host, runs idbanner on a fresh screen buffer
+// after the case's earlier output, and compares the screen with what it
+// must show.
 
 #include "expect.h"
 #include "groups.h"

@@ -1,4 +1,4 @@
-// The groups of cases, one function each (groups.def lists them).
+// The groups of cases, one function each.
 #pragma once
 
 #define IDBANNER_GROUP(name, function) void function();

@@ -1,11 +1,11 @@
-// Behaviour tests for idbanner.exe, as a Windows parent sees it.  CTest runs
-// one group at a time:
+// Behaviour tests for idbanner.exe, as a Windows parent sees it, one group
+// a run:
 //
 //   windows_test GROUP PATH\TO\idbanner.exe PATH\TO\banner.txt
 //
 // It runs natively on Windows, and under Wine on Linux, where it and the
-// program are both Windows processes.  The groups are those of groups.def;
-// the Console group starts copies of this program as its console hosts:
+// program are both Windows processes.  The Console group starts copies of
+// this program as its console hosts:
 //
 //   windows_test --console-host CASE PATH\TO\idbanner.exe PATH\TO\banner.txt
 

@@ -88,7 +88,7 @@ struct Result {
 // How often a child that did not start is started in all: Wine, on a
 // starved machine, now and then loses a child between its creation and its
 // first instruction.  A child that ran is never run again.  The count is
-// the build's (windows-tests.cmake), which starts this program so too.
+// the build's, which starts this program so too.
 constexpr int start_attempts = IDBANNER_START_ATTEMPTS;
 
 // Runs to completion, or for at most the time-out, after which the child is
