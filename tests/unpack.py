@@ -26,6 +26,7 @@ def main():
     parser.add_argument("--name", required=True, help="the program's file name")
     parser.add_argument("--version", required=True, help="the version that the artifacts hold")
     parser.add_argument("--out", required=True, help="the directory to put the program in")
+    parser.add_argument("--skips", help="write to this file why it skipped")
     options = parser.parse_args()
 
     out = Path(options.out)
@@ -36,8 +37,11 @@ def main():
         # it built alone: the Shipped groups skip, and so does this.  A
         # program unpacked before is not this build's.
         target.unlink(missing_ok=True)
-        print(f"unpack: {options.build_dir} holds no release artifact of {options.version} "
-              "(cpack makes them, as the workflows do before their tests): nothing to unpack")
+        reason = (f"{options.build_dir} holds no release artifact of {options.version} "
+                  "(cpack makes them, as the workflows do before their tests): nothing to unpack")
+        print(f"unpack: {reason}")
+        if options.skips:
+            harness.write_skips(options.skips, [(None, reason)])
         return harness.SKIPPED
     programs = {}
     for _, artifact in found:
