@@ -2,7 +2,9 @@
 """Checks that what the documents say of the banner, the version, the
 artifacts and the packages is what the tree holds.
 
-    python3 tests/docs_test.py --version VERSION -v
+    python3 tests/docs_test.py --version VERSION [OPTIONS] -v
+
+--help lists the options.
 """
 
 import re
@@ -101,7 +103,10 @@ class Figures(Group):
     LINES = re.compile(rf"\b({'|'.join(NUMBERS[1:])})-line\b", re.IGNORECASE)
 
     def test_line_counts(self):
-        lines = self.NUMBERS[GOLDEN.count(b"\n") - 1]
+        count = GOLDEN.count(b"\n")
+        self.assertIn(count, range(1, len(self.NUMBERS) + 1),
+                      f"a {count}-line banner, which NUMBERS has no word for")
+        lines = self.NUMBERS[count - 1]
         # CMakeLists.txt holds the description that the packages and the
         # manual page's NAME line give.
         cmakelists = SOURCE_DIR / "CMakeLists.txt"
@@ -142,8 +147,8 @@ class Artifacts(Group):
 
 
 class Prerequisites(Group):
-    """The README's first command installs the default build's packages, as
-    .ci/packages lists them for the host's CPU, and every other document that
+    """The README's first command installs the default build's packages,
+    `apt-get install $(.ci/packages default)`, and every other document that
     installs a build's packages asks .ci/packages for them (`apt-get install
     $(.ci/packages BUILD...)` or `.ci/packages --install BUILD...`),
     naming builds it has."""

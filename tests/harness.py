@@ -6,9 +6,9 @@ same command line:
 A group is a test class.  --list-groups prints the groups whose options
 were given, so that CTest registers no group that could only skip.  A
 group whose Python module or tool is missing skips, so CTest shows it
-skipped.  A run whose groups all skip exits with SKIPPED.  CTest's summary
-says no more, so --skips FILE writes why each case skipped.  Imports
-nothing that only POSIX has.
+skipped.  A run of named groups that all skip exits with SKIPPED.
+CTest's summary says no more, so --skips FILE writes why each case
+skipped.  Imports nothing that only POSIX has.
 """
 
 import argparse

@@ -3,14 +3,11 @@
 made, and of their refusals.
 
     python3 tests/release_test.py --release packaging/release \\
-        --tag-release packaging/tag-release [--release-dir OUT --publish-list LIST \\
-        --keyring PUBLIC.gpg --public-key PUBLIC.asc --openpgp-key SECRET.asc \\
-        --openpgp-passphrase-file PASS --certificate CERT.pem --pfx SIGNING.pfx \\
-        --password-file PW --unsigned-program idbanner.exe --schemas DIR \\
-        --unsigned-rpm FILE.rpm... --repository-url URL --wine wine64] -v
+        --tag-release packaging/tag-release [OPTIONS] -v
 
 Refusals and TagRefusals need no release: they run the scripts with
-set-ups that must be refused before anything is built.
+set-ups that must be refused before anything is built.  The other groups
+check a release already made; --help lists the options that name its files.
 """
 
 import configparser
