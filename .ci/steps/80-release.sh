@@ -57,6 +57,15 @@ if [ -d "$schemas" ]; then
 else
     echo "release: no published manifest schemas in $schemas; the manifests are checked without them"
 fi
+# The unsigned .rpm of each build that makes one, against which the test
+# holds the release's signed ones.
+unsigned_rpms=()
+for build in "$work/release/idbanner/build"/*/; do
+    for rpm in $(python3 packaging/artifacts.py "$build" "$version" |
+        awk '$1 == "rpm" { print $2 }'); do
+        unsigned_rpms+=(--unsigned-rpm "$rpm")
+    done
+done
 python3 tests/release_test.py --release packaging/release --tag-release packaging/tag-release \
     --version "$version" --release-dir "$work/release/out" \
     --publish-list "$work/release/publish.list" --keyring "$keys/public.gpg" \
@@ -64,8 +73,7 @@ python3 tests/release_test.py --release packaging/release --tag-release packagin
     --openpgp-passphrase-file "$keys/passphrase" --certificate "$keys/certificate.pem" \
     --pfx "$keys/signing.pfx" --unsigned-program "$work/unsigned/idbanner.exe" \
     --password-file "$keys/password" --log "$work/release.log" "${schema_options[@]}" \
-    --unsigned-rpm "$work/release/idbanner/build/linux-musl/idbanner-$version-1.x86_64.rpm" \
-    --unsigned-rpm "$work/release/idbanner/build/linux-aarch64/idbanner-$version-1.aarch64.rpm" \
+    "${unsigned_rpms[@]}" \
     --repository-url https://idbanner.forge.test \
     --wine "$(cached build/windows-x64 IDBANNER_WINE64)" \
     --wineserver "$(cached build/windows-x64 IDBANNER_WINESERVER)" -v

@@ -35,8 +35,8 @@ made=$(python3 packaging/artifacts.py build/debian "$new")
 echo "$made"
 [ -n "$made" ] || fail "build/debian has no artifact of $new"
 [ -z "$(python3 packaging/artifacts.py build/debian "$old")" ] || fail "build/debian has artifacts of $old"
-deb=build/debian/idbanner_${new}_amd64.deb
-[ -f "$deb" ] || fail "no $deb"
+deb=$(awk '$1 == "deb" { print $2 }' <<<"$made")
+[ -f "$deb" ] || fail "no .deb of $new"
 
 recipe_step "the manual page and the .deb carry $new"
 grep -F "$new" build/debian/idbanner.1 || fail "the manual page does not name $new"
