@@ -17,7 +17,8 @@
 int main(int /*argc*/, char* /*argv*/[])
 {
     static std::array<char, BUFSIZ> buffer;
-    // Should it fail, the stream keeps its own buffering: still correct.
+    // Should it fail, the stream keeps its own buffering: the same bytes,
+    // though perhaps in more than one write.
     static_cast<void>(std::setvbuf(stdout, buffer.data(), _IOFBF, buffer.size()));
 
     std::puts("-------------------");

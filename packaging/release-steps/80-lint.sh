@@ -1,6 +1,6 @@
 # shellcheck shell=bash disable=SC2154,SC2034 # what packaging/release and its steps share
-# Every package that OUT publishes is linted, the keyring package and the
-# signed .rpm files included.  An error or a warning fails the release.
+# Every .deb and .rpm that OUT publishes is linted, the keyring package
+# and the signed .rpm files included.  An error or a warning fails the release.
 mapfile -t debs < <(find "$out" -maxdepth 1 -name '*.deb' | LC_ALL=C sort)
 mapfile -t rpms < <(find "$out" -maxdepth 1 -name '*.rpm' | LC_ALL=C sort)
 if [ "${#debs[@]}" -gt 0 ] || [ "${#rpms[@]}" -gt 0 ]; then
