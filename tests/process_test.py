@@ -61,9 +61,18 @@ def pipe_without_reader():
     return writer
 
 
+def open_pty():
+    """A pseudo-terminal's two sides, or a skip where the machine has none
+    (a build root without devpts)."""
+    try:
+        return pty.openpty()
+    except OSError as error:
+        raise unittest.SkipTest(f"no pseudo-terminal here: {error}") from error
+
+
 def terminal_without_controller():
     """A terminal whose controlling side has closed: writes to it fail (EIO)."""
-    controller, terminal = pty.openpty()
+    controller, terminal = open_pty()
     os.close(controller)
     return os.fdopen(terminal, "wb", buffering=0)
 
@@ -188,7 +197,7 @@ class StandardInput(ProgramGroup):
             self.assertEqual(source.tell(), 0)
 
     def test_idle_terminal(self):
-        controller, terminal = pty.openpty()
+        controller, terminal = open_pty()
         try:
             self.assertBanner(run(stdin=terminal))
         finally:
@@ -309,7 +318,7 @@ class StandardOutput(ProgramGroup):
 
     def test_terminal(self):
         # The terminal itself turns each newline into CR LF.
-        controller, terminal = pty.openpty()
+        controller, terminal = open_pty()
         try:
             result = run(stdout=terminal)
             os.close(terminal)
@@ -429,7 +438,7 @@ class TerminalWrite(ProgramGroup):
 
     def test_banner_leaves_in_one_write(self):
         log = self.scratch("strace.log")
-        controller, terminal = pty.openpty()
+        controller, terminal = open_pty()
         try:
             result = run(command=[options.strace, "-f", "-qq", "-e", "trace=write,writev",
                                   "-e", "signal=none", "-o", str(log), *options.launcher,
