@@ -143,7 +143,10 @@ def write_skips(path, skipped):
     the group itself ran (a group skipped whole has no case of its own)."""
     lines = []
     for test, reason in skipped:
-        case = getattr(test, "_testMethodName", None)
+        # A subtest's skip: its case, and the subtest's own description.
+        case = getattr(getattr(test, "test_case", test), "_testMethodName", None)
+        if case and hasattr(test, "test_case"):
+            case += " " + test._subDescription()
         lines.append(f"{case}: {reason}" if case else reason)
     Path(path).parent.mkdir(parents=True, exist_ok=True)
     Path(path).write_text("".join(line + "\n" for line in lines))
